@@ -1,0 +1,35 @@
+// The four conversion conditions: as stored, as shown in the boxes, as taken
+// from the boxes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace arkivo {
+
+struct Conditions {
+    double rad = 0.2;
+    double offset = 0.5;
+    float line = 1000.0f;
+    std::int16_t lim = 3;
+};
+
+// The texts of the boxes "半径許容範囲", "中心誤差", "R 以上は線分にする", "収束目標".
+struct ConditionTexts {
+    std::string rad;
+    std::string offset;
+    std::string line;
+    std::string lim;
+};
+
+Conditions readConditions(SettingsStore& store);            // with the defaults
+void storeConditions(SettingsStore& store, const Conditions& c);
+ConditionTexts conditionTexts(const Conditions& c);         // 0.2 shows "20"
+
+// nullopt when the "収束目標" box rounds outside the 16-bit range.
+std::optional<Conditions> conditionsFromTexts(const ConditionTexts& texts);
+
+}  // namespace arkivo

@@ -1,0 +1,44 @@
+// "変換": the conversion run with its attempts over lim, its messages and the
+// output file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/conditions.h"
+#include "app/main_view.h"
+#include "model/workspace.h"
+#include "platform/settings_store.h"
+
+namespace arkivo {
+
+enum class RunOutcome {
+    Written,       // output written (completion shown, or viewer timer to start)
+    NoSource,      // srcPath empty
+    NoPolyline,    // no POLYLINE in any attempt, or no attempt at all
+    BadCondition,  // lim outside the 16-bit range: nothing stored, nothing read
+    ReadFailed,    // the source could not be read
+    WriteFailed,   // the output could not be written
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::NoSource;
+    std::string outPath;
+    std::int16_t finalLim = 0;      // what the "収束目標" box shows afterwards
+    bool startViewerTimer = false;  // "表示する" was selected and the file was written
+};
+
+struct RunOptions {
+    bool viewerAfter = false;      // "表示する"
+    bool storeConditions = true;   // the headless converter stores nothing
+    std::string outPathOverride;   // non-empty: write here instead (headless -o)
+};
+
+RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
+                        const std::string& srcPath, const ConditionTexts& boxes,
+                        const RunOptions& options);
+
+// The output path rule: ".bak"/".BAK" sources write the ".dxf" of the same name.
+std::string outputPathFor(const std::string& srcPath);
+
+}  // namespace arkivo

@@ -1,0 +1,30 @@
+// "参照": choosing the source drawing, its POLYLINE check, the backup copy,
+// and the ENTITIES check with the bare-LF repair.
+#pragma once
+
+#include <string>
+
+#include "app/main_view.h"
+#include "model/workspace.h"
+#include "platform/settings_store.h"
+
+namespace arkivo {
+
+enum class SelectionOutcome {
+    Cancelled,       // dialog cancelled: nothing changed
+    Selected,        // srcPath set, plain backup made (or none needed)
+    NumberedBackup,  // srcPath set, a numbered backup made (step 7 not run)
+    NoPolyline,      // srcPath set, no POLYLINE: no backup
+    NotEntities,     // srcPath set, no ENTITIES line even after the repair
+    FileFault,       // srcPath set, a read or a copy failed
+};
+
+// Shows the file-open dialog, then selectSource on the chosen path.
+SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+                                 std::string& srcPath);
+
+// Everything after the dialog has returned `chosen`.
+SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+                              std::string& srcPath, const std::string& chosen);
+
+}  // namespace arkivo

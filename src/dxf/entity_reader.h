@@ -1,0 +1,36 @@
+// Readers of the entities a drawing is scanned for: POLYLINE with its
+// vertices, and the LINE, ARC and CIRCLE entities that are carried over.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "dxf/line_reader.h"
+#include "model/workspace.h"
+
+namespace arkivo {
+
+// Turns the polyline in vertexList into output rows (the smoothing pipeline).
+using PolylineConverter = std::function<void(Workspace&)>;
+
+// Called just after a "POLYLINE" line; reads to the SEQEND, converts, resets.
+void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+
+// Reads one vertex just after a "VERTEX" line into vertexList[vertexCount].
+void readVertex(Workspace& ws, LineReader& in);
+
+// Called just after the entity name; each adds one row to outLines.
+void readLineEntity(Workspace& ws, LineReader& in);
+void readArcEntity(Workspace& ws, LineReader& in);
+void readCircleEntity(Workspace& ws, LineReader& in);
+
+// Hands `line` to the matching LINE, ARC or CIRCLE reader; false when the line
+// names none of them.
+bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line);
+
+// One pass over a whole drawing as the conversion run makes it: every
+// "POLYLINE" line goes to readPolyline, every "LINE", "ARC", "CIRCLE" line to
+// its reader. Returns the number of "POLYLINE" lines met.
+int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+
+}  // namespace arkivo

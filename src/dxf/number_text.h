@@ -1,0 +1,37 @@
+// Numbers read from and written to text, the way the drawings and boxes hold them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace arkivo {
+
+// The number at the start of a text; 0 when there is none, and never an
+// infinity or a NaN.
+double readNumber(std::string_view text);
+
+// Rounds to the nearest integer, halves to the even neighbour.
+double roundHalfEven(double value);
+
+// readNumber, rounded half to even and saturated to the 16-bit range.
+std::int16_t readInt16(std::string_view text);
+
+// Shortest decimal text: 15 significant digits, no "0" before the point of a
+// value between -1 and 1, exponent form outside 0.0001 to 10^15.
+std::string generalText(double value);
+
+// The same for a single-precision value (7 significant digits).
+std::string generalTextSingle(float value);
+
+// Coordinate text of the converted drawing: cut down to 6 decimals.
+std::string formatCoord(double value);
+
+// Coordinate text of the corrected drawing.
+std::string formatCoordFix(double value);
+
+// Clean-up of the bulge shares: 15 significant digits, or 7 decimals for
+// values small enough to take the exponent form.
+double roundClean(double value);
+
+}  // namespace arkivo

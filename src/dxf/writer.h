@@ -1,0 +1,33 @@
+// The output drawing: header, entity rows and trailer, and the entity writers
+// of the corrected drawing. Every line ends with CR LF.
+#pragma once
+
+#include <string>
+
+#include "model/workspace.h"
+
+namespace arkivo {
+
+// Row builders: fill outLines[outCount], count it, then check the capacity
+// (program end with code 002 for LINE, 001 for ARC and CIRCLE).
+void addLineRow(Workspace& ws, double sx, double sy, double ex, double ey);
+void addArcRow(Workspace& ws, double cx, double cy, double radius, double startDeg,
+               double endDeg);
+
+// The file as text, so that a caller can write it in one piece.
+void appendHeader(std::string& out);
+void appendEntityRows(std::string& out, const Workspace& ws);
+void appendTrailer(std::string& out);
+
+// The same straight to a file; false when the file cannot be written.
+bool writeHeader(const std::string& path);  // creates or empties the file
+bool writeEntityRows(const Workspace& ws, const std::string& path);
+bool writeTrailer(const std::string& path);
+
+// Entities of the corrected drawing (layer "1", numbers through formatCoordFix).
+void putLineEntity(std::string& out, double sx, double sy, double ex, double ey);
+void putCircleEntity(std::string& out, double cx, double cy, double radius);
+void putArcEntity(std::string& out, double cx, double cy, double radius, double startRad,
+                  double endRad);
+
+}  // namespace arkivo

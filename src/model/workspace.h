@@ -1,0 +1,153 @@
+// The one working state of a conversion: records, fixed tables, counters,
+// conditions, run flags and the result records of the geometry routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace arkivo {
+
+class Toolkit;
+
+struct Vertex {
+    double x = 0;
+    double y = 0;
+    double bulge = 0;
+};
+
+struct ArcGeom {
+    double cx = 0;
+    double cy = 0;
+    double sa = 0;  // degrees
+    double ea = 0;  // degrees, counter-clockwise from sa
+    double ra = 0;
+    double bulge = 0;
+    double arcLen = 0;
+};
+
+struct Element {
+    std::int16_t kind = 0;  // 0 line, 1 arc
+    double stX = 0;
+    double stY = 0;
+    double midX = 0;
+    double midY = 0;
+    double enX = 0;
+    double enY = 0;
+    ArcGeom arc;
+};
+
+// One straight segment of the chain being fitted.
+struct Chord {
+    double stX = 0;
+    double stY = 0;
+    double enX = 0;
+    double enY = 0;
+    double len = 0;
+    double backBulge = 0;
+    double foreBulge = 0;
+    double bulge = 0;
+};
+
+struct ThreePointArc {
+    double cx = 0;
+    double cy = 0;
+    double sa = 0;  // radians
+    double ea = 0;  // radians
+    double sweep = 0;
+    double ra = 0;
+    std::int16_t turn = 0;  // 0 counter-clockwise, 1 clockwise, -1 collinear
+    double bulge = 0;
+};
+
+struct TwoPointArc {
+    double cx = 0;
+    double cy = 0;
+    double sa = 0;  // degrees
+    double ea = 0;
+};
+
+struct ArcMidPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct BulgeArc {
+    double cx = 0;
+    double cy = 0;
+    double sa = 0;  // degrees
+    double ea = 0;
+    double ra = 0;
+    double midX = 0;
+    double midY = 0;
+};
+
+inline constexpr int kVertexCapacity = 3001;   // indices 0..3000
+inline constexpr int kElementCapacity = 5001;  // indices 0..5000
+inline constexpr int kOutRowCapacity = 5001;
+inline constexpr int kOutCells = 18;
+inline constexpr int kMaxVertices = 3000;
+inline constexpr int kMaxElements = 3000;
+inline constexpr int kMaxOutRows = 5000;
+
+using OutRow = std::array<std::string, kOutCells>;
+
+struct Workspace {
+    // Allocated once at full capacity; the tables are too large for the stack.
+    static std::unique_ptr<Workspace> create(Toolkit& toolkit);
+
+    explicit Workspace(Toolkit& tk) : toolkit(tk) {}
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    Toolkit& toolkit;
+
+    std::array<Vertex, kVertexCapacity> vertexList{};
+    std::int16_t vertexCount = 0;
+
+    std::array<Chord, kVertexCapacity> chordList{};
+    std::array<Element, kElementCapacity> segList{};
+    std::int16_t segCount = 0;  // shared by chordList and segList
+
+    std::array<Element, kElementCapacity> mergedList{};
+    std::int16_t mergedCount = 0;
+
+    std::array<Element, kElementCapacity> finalList{};
+    std::int16_t finalCount = 0;
+
+    std::array<OutRow, kOutRowCapacity> outLines{};
+    std::int16_t outCount = 0;
+
+    // Conversion conditions.
+    double rad = 0.2;
+    double offset = 0.5;
+    float line = 1000.0f;
+    std::int16_t lim = 3;
+
+    // Run flags.
+    std::int16_t samePointFlag = 0;
+    std::int16_t polyFlags = 0;
+
+    // Polyline reader state that outlives one polyline.
+    std::int16_t seqEndSeen = 0;
+    std::int16_t bulgeCount = 0;
+    double lastX = 0;
+    double lastY = 0;
+
+    // Result records, overwritten by every call of their routine.
+    ThreePointArc threePointArc;
+    TwoPointArc twoPointArc;
+    ArcMidPoint arcMidPoint;
+    BulgeArc bulgeArc;
+
+    // Clearing zeroes every entry below `upTo` (default: the whole table).
+    // Callers that know how far a table was written pass that bound, so that
+    // a drawing of many small polylines does not wipe megabytes per polyline.
+    void clearVertexList(int upTo = kVertexCapacity);
+    void clearMergedList(int upTo = kElementCapacity);
+    void clearFinalList(int upTo = kElementCapacity);
+    void clearOutLines(int upTo = kOutRowCapacity);
+};
+
+}  // namespace arkivo

@@ -1,0 +1,59 @@
+// Distances, directions, the circle through three points, the circle of given
+// radius through two points, the point halfway along an arc, and the arc of a
+// bulge segment. The smoothing results depend on every rounding here, so the
+// formulas keep their order and the angle constants derive from this pi.
+#pragma once
+
+#include "model/workspace.h"
+
+namespace arkivo {
+
+inline constexpr double kPi = 3.141592653589;
+inline constexpr double kHalfPi = 1.5707963267945;
+inline constexpr double kThreeHalfPi = 4.7123889803834995;
+inline constexpr double kTwoPi = 6.283185307178;
+
+double pointDistance(double x1, double y1, double x2, double y2);
+double chordAngle(double a, double b);
+
+// Circle through three points, into ws.threePointArc (may set samePointFlag).
+class inkAngle {
+public:
+    explicit inkAngle(Workspace& ws) : ws_(ws) {}
+    void cir_3point(double startX, double startY, double midX, double midY, double endX,
+                    double endY);
+    double pointAngleRad(double fromX, double fromY, double toX, double toY);
+
+private:
+    Workspace& ws_;
+};
+
+// Circle of given radius through two points, into ws.twoPointArc.
+class twoPoint {
+public:
+    explicit twoPoint(Workspace& ws) : ws_(ws) {}
+    void cir_2point(double firstX, double firstY, double secondX, double secondY,
+                    double rootpointX, double rootpointY, double rootRadius);
+    double snapDistance(double x1, double y1, double x2, double y2);
+    double pointAngleDeg(double fromX, double fromY, double toX, double toY);
+
+private:
+    Workspace& ws_;
+};
+
+// Arc mid points (ws.arcMidPoint) and bulge segments (ws.bulgeArc).
+class dxfConv {
+public:
+    explicit dxfConv(Workspace& ws) : ws_(ws) {}
+    void getmidPoint(double cx, double cy, double ra, double sa, double ea);
+    void getArc(double stpointX, double stpointY, double enpointX, double enpointY,
+                double polyMount);
+    double bulgeTurn(double polyMount);
+    double bulgeRadius(double stpointX, double stpointY, double enpointX, double enpointY,
+                       double polyMount);
+
+private:
+    Workspace& ws_;
+};
+
+}  // namespace arkivo
