@@ -51,6 +51,10 @@ public:
     double bulgeTurn(double polyMount);
     double bulgeRadius(double stpointX, double stpointY, double enpointX, double enpointY,
                        double polyMount);
+    // getArc, except that a bulge above 1 in magnitude gives the arc of more
+    // than half a turn that a drawing's vertex means, its centre across the chord.
+    void getVertexArc(double stpointX, double stpointY, double enpointX, double enpointY,
+                      double polyMount);
 
 private:
     Workspace& ws_;

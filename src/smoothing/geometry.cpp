@@ -1,0 +1,296 @@
+#include "smoothing/geometry.h"
+
+#include <cmath>
+
+#include "platform/toolkit.h"
+
+namespace arkivo {
+
+namespace {
+
+void reportSamePoint(Workspace& ws) {
+    ws.toolkit.messageBox("角度を計算する点が同一です。", "演算エラー");
+}
+
+// One chord's perpendicular bisector a*x + b*y + c = 0.
+struct Bisector {
+    double a;
+    double b;
+    double c;
+};
+
+Bisector bisectorOf(double px, double py, double qx, double qy) {
+    return {2 * (qx - px), 2 * (qy - py), px * px + py * py - qx * qx - qy * qy};
+}
+
+// 0 counter-clockwise, 1 clockwise, -1 when the mid point lies on the chord's
+// line. Only the exact comparisons below are meant: a mid point that misses
+// the line by one rounding counts as a turn.
+std::int16_t turnOf(double startX, double startY, double midX, double midY, double endX,
+                    double endY) {
+    auto lineAtMid = [&] {
+        const double slope = (endY - startY) / (endX - startX);
+        return slope * midX + (startY - startX * slope);
+    };
+    if (startX < endX && startY != endY) {
+        const double lineY = lineAtMid();
+        if (midY < lineY) return 0;
+        if (midY == lineY) return -1;
+        return 1;
+    }
+    if (startX == endX && startY < endY) {
+        if (startX < midX) return 0;
+        if (startX == midX) return -1;
+        return 1;
+    }
+    if (endX < startX && startY != endY) {
+        const double lineY = lineAtMid();
+        if (midY > lineY) return 0;
+        if (midY == lineY) return -1;
+        return 1;
+    }
+    if (endX < startX && startY == endY) {
+        if (startY < midY) return 0;
+        if (startY == midY) return -1;
+        return 1;
+    }
+    if (startX == endX && endY < startY) {
+        if (startX > midX) return 0;
+        if (startX == midX) return -1;
+        return 1;
+    }
+    // startX < endX, startY == endY (start and end never coincide here).
+    if (startY > midY) return 0;
+    if (startY == midY) return -1;
+    return 1;
+}
+
+// A square root that takes a value rounded just below 0 as 0.
+double rootOrZero(double v) { return v < 0 ? 0.0 : std::sqrt(v); }
+
+}  // namespace
+
+double pointDistance(double x1, double y1, double x2, double y2) {
+    return std::sqrt((x2 - x1) * (x2 - x1) + (y1 - y2) * (y1 - y2));
+}
+
+double chordAngle(double a, double b) {
+    if (b != 0) return std::atan(std::fabs(a / b));
+    return kHalfPi;
+}
+
+double inkAngle::pointAngleRad(double fromX, double fromY, double toX, double toY) {
+    const double dx = std::fabs(toX - fromX);
+    const double dy = std::fabs(toY - fromY);
+    // A vertical direction must not divide by zero.
+    const double t = dx != 0 ? std::atan(dy / dx) : 0.0;
+    if (fromX < toX && fromY <= toY) return t;
+    if (fromX == toX && fromY < toY) return kHalfPi;
+    if (toX < fromX && fromY <= toY) return kPi - t;
+    if (toX < fromX && toY < fromY) return kPi + t;
+    if (fromX == toX && toY < fromY) return kThreeHalfPi;
+    if (fromX < toX && toY < fromY) return kTwoPi - t;
+    reportSamePoint(ws_);
+    return 0;
+}
+
+double twoPoint::pointAngleDeg(double fromX, double fromY, double toX, double toY) {
+    const double dx = std::fabs(toX - fromX);
+    const double dy = std::fabs(toY - fromY);
+    const double t = dx != 0 ? std::atan(dy / dx) * 180 / kPi : 0.0;
+    if (fromX < toX && fromY <= toY) return t;
+    if (fromX == toX && fromY < toY) return 90;
+    if (toX < fromX && fromY <= toY) return 180 - t;
+    if (toX < fromX && toY < fromY) return 180 + t;
+    if (fromX == toX && toY < fromY) return 270;
+    if (fromX < toX && toY < fromY) return 360 - t;
+    reportSamePoint(ws_);
+    return 0;
+}
+
+double twoPoint::snapDistance(double x1, double y1, double x2, double y2) {
+    const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y1 - y2) * (y1 - y2));
+    if (d < 0.0001) return 0;
+    return d;
+}
+
+void inkAngle::cir_3point(double startX, double startY, double midX, double midY, double endX,
+                          double endY) {
+    // Equal points are left to the conversion run, which retries with a
+    // shorter convergence target; the previous result stays as it was.
+    if ((startX == midX && startY == midY) || (startX == endX && startY == endY) ||
+        (midX == endX && midY == endY)) {
+        ws_.samePointFlag = -1;
+        return;
+    }
+
+    Bisector first;
+    Bisector second;
+    if (startX == midX || startY == midY) {
+        first = bisectorOf(midX, midY, endX, endY);
+        second = bisectorOf(startX, startY, endX, endY);
+    } else if (startX == endX || startY == endY) {
+        first = bisectorOf(startX, startY, midX, midY);
+        second = bisectorOf(midX, midY, endX, endY);
+    } else {
+        first = bisectorOf(startX, startY, midX, midY);
+        second = bisectorOf(startX, startY, endX, endY);
+    }
+
+    ThreePointArc& r = ws_.threePointArc;
+    auto noCircle = [&r] {
+        r.cx = 1000000;
+        r.cy = 1000000;
+        r.ra = 1000000;
+        r.turn = -1;
+        r.bulge = 0;
+    };
+    // The choice of chords leaves some right-angle corners without a circle
+    // (a1 = 0); they come out as straight lines.
+    if (first.a == 0) {
+        noCircle();
+        return;
+    }
+    const double p = -(first.c / first.a);
+    const double q = -(first.b / first.a);
+    const double d = second.a * q + second.b;
+    if (d == 0) {
+        noCircle();
+        return;
+    }
+
+    r.cy = (-second.c - second.a * p) / d;
+    r.cx = (-first.c - first.b * r.cy) / first.a;
+    r.ra = std::sqrt((startX - r.cx) * (startX - r.cx) + (startY - r.cy) * (startY - r.cy));
+
+    const double startAngle = pointAngleRad(r.cx, r.cy, startX, startY);
+    const double endAngle = pointAngleRad(r.cx, r.cy, endX, endY);
+    r.turn = turnOf(startX, startY, midX, midY, endX, endY);
+    if (r.turn == 0) {
+        r.sa = startAngle;
+        r.ea = endAngle;
+    } else if (r.turn == 1) {
+        r.sa = endAngle;
+        r.ea = startAngle;
+    }
+
+    // Bring the pair into sa < ea; each step sees the one before.
+    if (r.ea == 0) r.ea = kTwoPi;
+    if (r.sa < 0 && r.ea < 0) {
+        if (r.sa < r.ea) r.sa = r.sa + kTwoPi;
+        r.ea = r.ea + kTwoPi;
+    }
+    if (r.sa >= 0 && r.ea > 0 && r.sa > r.ea) r.sa = r.sa - kTwoPi;
+    if (r.sa < 0 && r.ea > 0 && r.ea > r.sa + kTwoPi) r.sa = r.sa + kTwoPi;
+    if (r.sa >= 0 && r.ea < 0) r.ea = r.ea + kTwoPi;
+
+    r.sweep = r.ea - r.sa;
+    if (r.turn == 0)
+        r.bulge = std::tan(r.sweep / 4);
+    else if (r.turn == 1)
+        r.bulge = -std::tan(r.sweep / 4);
+    else
+        r.bulge = 0;
+}
+
+void twoPoint::cir_2point(double firstX, double firstY, double secondX, double secondY,
+                          double rootpointX, double rootpointY, double rootRadius) {
+    const double radius = std::fabs(rootRadius);
+    double x0;
+    double y0;
+    double x1;
+    double y1;
+    if (firstX == secondX) {
+        const double m = (firstY + secondY) / 2;
+        const double k = 2 * firstX;
+        const double e = (firstY - m) * (firstY - m) + firstX * firstX - radius * radius;
+        const double s = rootOrZero(k * k - 4 * e);
+        x0 = (k - s) / 2;
+        x1 = (k + s) / 2;
+        y0 = m;
+        y1 = m;
+    } else if (firstY == secondY) {
+        const double m = (firstX + secondX) / 2;
+        const double k = 2 * firstY;
+        const double e = (firstX - m) * (firstX - m) + firstY * firstY - radius * radius;
+        const double s = rootOrZero(k * k - 4 * e);
+        y0 = (k - s) / 2;
+        y1 = (k + s) / 2;
+        x0 = m;
+        x1 = m;
+    } else {
+        const double a = 2 * (secondX - firstX);
+        const double bc = secondX * secondX - firstX * firstX + secondY * secondY - firstY * firstY;
+        const double c = 2 * (secondY - firstY);
+        const double u = bc / a;
+        const double v = c / a;
+        const double w = firstX - u;
+        const double qa = v * v + 1;
+        const double qb = 2 * (v * w - firstY);
+        const double qc = w * w + firstY * firstY - radius * radius;
+        float discriminant = static_cast<float>(qb * qb - 4 * qa * qc);
+        if (discriminant < 0) discriminant = 0;
+        const double s = std::sqrt(static_cast<double>(discriminant));
+        y0 = (-qb + s) / (2 * qa);
+        x0 = u - v * y0;
+        y1 = (-qb - s) / (2 * qa);
+        x1 = u - v * y1;
+    }
+
+    const double d0 = snapDistance(x0, y0, rootpointX, rootpointY);
+    const double d1 = snapDistance(x1, y1, rootpointX, rootpointY);
+    TwoPointArc& r = ws_.twoPointArc;
+    // A tie takes the second candidate.
+    if (d0 < d1) {
+        r.cx = x0;
+        r.cy = y0;
+    } else {
+        r.cx = x1;
+        r.cy = y1;
+    }
+
+    const double p = pointAngleDeg(r.cx, r.cy, firstX, firstY);
+    const double q = pointAngleDeg(r.cx, r.cy, secondX, secondY);
+    if (p == 0 && q == 0) {
+        r.sa = 0;
+        r.ea = 360;
+        return;
+    }
+    r.sa = p > q ? p - 360 : p;
+    r.ea = q;
+}
+
+void dxfConv::getmidPoint(double cx, double cy, double ra, double sa, double ea) {
+    double a = (sa + (ea - sa) / 2) * kPi / 180;
+    if (a < 0) a = kTwoPi + a;
+    if (a > kTwoPi) a = a - kTwoPi;
+
+    ArcMidPoint& r = ws_.arcMidPoint;
+    if ((0 <= a && a < kHalfPi) || a == kTwoPi) {
+        r.x = cx + ra * std::cos(a);
+        r.y = cy + ra * std::sin(a);
+    } else if (a == kHalfPi) {
+        r.x = cx;
+        r.y = cy + ra;
+    } else if (kHalfPi < a && a <= kPi) {
+        const double b = kPi - a;
+        r.x = cx - ra * std::cos(b);
+        r.y = cy + ra * std::sin(b);
+    } else if (kPi < a && a < kThreeHalfPi) {
+        const double b = a - kPi;
+        r.x = cx - ra * std::cos(b);
+        r.y = cy - ra * std::sin(b);
+    } else if (a == kThreeHalfPi) {
+        r.x = cx;
+        r.y = cy - ra;
+    } else if (kThreeHalfPi < a && a < kTwoPi) {
+        const double b = kTwoPi - a;
+        r.x = cx + ra * std::cos(b);
+        r.y = cy - ra * std::sin(b);
+    } else {
+        // Angles more than a turn out of range (or not a number at all).
+        reportSamePoint(ws_);
+    }
+}
+
+}  // namespace arkivo
