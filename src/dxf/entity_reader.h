@@ -14,6 +14,8 @@ namespace arkivo {
 using PolylineConverter = std::function<void(Workspace&)>;
 
 // Called just after a "POLYLINE" line; reads to the SEQEND, converts, resets.
+// A polyline cut short by "ENDSEC" or the end of the file is not converted and
+// takes the rest of the file with it; one without vertices ends at its SEQEND.
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
 // Reads one vertex just after a "VERTEX" line into vertexList[vertexCount].

@@ -22,6 +22,9 @@ public:
 
     bool atEnd() const { return pos_ >= content_.size(); }
 
+    // Passes over every line left.
+    void skipToEnd();
+
 private:
     std::string content_;
     std::size_t pos_ = 0;

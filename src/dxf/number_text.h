@@ -24,10 +24,11 @@ std::string generalText(double value);
 // The same for a single-precision value (7 significant digits).
 std::string generalTextSingle(float value);
 
-// Coordinate text of the converted drawing: cut down to 6 decimals.
+// Coordinate text of the converted drawing: cut down to 6 decimals. Never in
+// exponent form; a value that is not finite or too large to cut gives 0.000000.
 std::string formatCoord(double value);
 
-// Coordinate text of the corrected drawing.
+// Coordinate text of the corrected drawing, with the same guarantees.
 std::string formatCoordFix(double value);
 
 // Clean-up of the bulge shares: 15 significant digits, or 7 decimals for

@@ -1,0 +1,235 @@
+#include "dxf/entity_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "dxf/number_text.h"
+#include "dxf/writer.h"
+#include "platform/toolkit.h"
+
+namespace arkivo {
+
+namespace {
+
+enum class VertexEnd { NextVertex, SeqEnd, EndSec, EndOfFile };
+
+// A group code line read as a number; false at the end of the text.
+bool nextCode(LineReader& in, double& code) {
+    std::string_view line;
+    if (!in.next(line)) return false;
+    code = readNumber(line);
+    return true;
+}
+
+[[noreturn]] void vertexOverflow(Workspace& ws) {
+    ws.toolkit.messageBox("VERTEXの数が予定数を越えました。", "フローエラー");
+    ws.toolkit.endProgram();
+    std::abort();  // a toolkit whose end of program returns must not go on
+}
+
+VertexEnd readOneVertex(Workspace& ws, LineReader& in) {
+    if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+    Vertex& vertex = ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
+    ws.bulgeCount = 0;
+    vertex.bulge = 0;
+    int duplicate = 0;  // 1: x as before, 2: x and y as before
+
+    VertexEnd end = VertexEnd::EndOfFile;
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code) && in.next(value)) {
+        if (code == 10) {
+            vertex.x = readNumber(value);
+            if (vertex.x == ws.lastX) duplicate = 1;
+            ws.lastX = vertex.x;
+        } else if (code == 20) {
+            vertex.y = readNumber(value);
+            if (duplicate == 1 && vertex.y == ws.lastY) duplicate = 2;
+            ws.lastY = vertex.y;
+        } else if (code == 42) {
+            if (ws.bulgeCount < std::numeric_limits<std::int16_t>::max()) ++ws.bulgeCount;
+            vertex.bulge = readNumber(value);
+        } else if (code == 0) {
+            if (value == "VERTEX") {
+                end = VertexEnd::NextVertex;
+                break;
+            }
+            if (value == "SEQEND") {
+                ws.seqEndSeen = 1;
+                end = VertexEnd::SeqEnd;
+                break;
+            }
+            if (value == "ENDSEC") return VertexEnd::EndSec;
+        }
+    }
+
+    // A duplicate of the vertex before is overwritten by the next one.
+    if (duplicate != 2) ++ws.vertexCount;
+    if (ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+    return end;
+}
+
+bool isZero(double d) { return std::bit_cast<std::uint64_t>(d) == 0; }
+
+bool isClear(const Vertex& v) { return isZero(v.x) && isZero(v.y) && isZero(v.bulge); }
+
+bool isClear(const Element& e) {
+    const ArcGeom& a = e.arc;
+    return e.kind == 0 && isZero(e.stX) && isZero(e.stY) && isZero(e.midX) && isZero(e.midY) &&
+           isZero(e.enX) && isZero(e.enY) && isZero(a.cx) && isZero(a.cy) && isZero(a.sa) &&
+           isZero(a.ea) && isZero(a.ra) && isZero(a.bulge) && isZero(a.arcLen);
+}
+
+// How far a table must be cleared to look fully cleared: at least to `bound`,
+// and on over any entries written beyond it (a stage that shrank its count,
+// or the viewer's loader, which fills vertexList too).
+template <typename Table>
+int writtenExtent(const Table& table, int bound) {
+    const int size = static_cast<int>(table.size());
+    int n = std::clamp(bound, 0, size);
+    while (n < size && !isClear(table[static_cast<std::size_t>(n)])) ++n;
+    return n;
+}
+
+int countBound(const Workspace& ws) {
+    const int most = std::max({static_cast<int>(ws.vertexCount), static_cast<int>(ws.segCount),
+                               static_cast<int>(ws.mergedCount), static_cast<int>(ws.finalCount)});
+    return most + 2;
+}
+
+void clearVertices(Workspace& ws) {
+    ws.clearVertexList(writtenExtent(ws.vertexList, countBound(ws)));
+}
+
+// Every polyline, converted or not, leaves the state as the program started with.
+void resetPolylineState(Workspace& ws) {
+    const int bound = countBound(ws);
+    ws.clearVertexList(writtenExtent(ws.vertexList, bound));
+    ws.clearMergedList(writtenExtent(ws.mergedList, bound));
+    ws.clearFinalList(writtenExtent(ws.finalList, bound));
+    ws.vertexCount = 0;
+    ws.segCount = 0;
+    ws.mergedCount = 0;
+    ws.finalCount = 0;
+    ws.polyFlags = 0;
+    ws.seqEndSeen = 0;
+    ws.lastX = 0;
+    ws.lastY = 0;
+}
+
+// Reads group code and value pairs up to the next code 0 (or the end of the
+// text), keeping the values of `codes` as numbers; the rest is passed over.
+template <std::size_t N>
+void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N]) {
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code)) {
+        if (code == 0 || !in.next(value)) return;
+        for (std::size_t i = 0; i < N; ++i) {
+            if (code == codes[i]) {
+                values[i] = readNumber(value);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void readVertex(Workspace& ws, LineReader& in) { readOneVertex(ws, in); }
+
+void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+    clearVertices(ws);
+    ws.polyFlags = 0;
+    ws.seqEndSeen = 0;
+
+    bool hasVertices = false;
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code) && in.next(value)) {
+        if (code == 70) {
+            ws.polyFlags = readInt16(value);
+        } else if (code == 0) {
+            if (value == "VERTEX") {
+                hasVertices = true;
+                break;
+            }
+            // A polyline without vertices ends here; reading on would swallow
+            // the entities up to the next polyline's vertices.
+            if (value == "SEQEND") break;
+            if (value == "ENDSEC") {
+                in.skipToEnd();
+                break;
+            }
+        }
+    }
+
+    if (hasVertices) {
+        while (ws.seqEndSeen == 0 && !in.atEnd()) {
+            // An unfinished polyline is never converted; its section is over,
+            // and the rest of the file goes with it.
+            if (readOneVertex(ws, in) == VertexEnd::EndSec) {
+                in.skipToEnd();
+                break;
+            }
+        }
+        if (ws.seqEndSeen == 1 && convert) convert(ws);
+    }
+    resetPolylineState(ws);
+}
+
+void readLineEntity(Workspace& ws, LineReader& in) {
+    static constexpr int codes[] = {10, 20, 11, 21};
+    double v[4] = {};
+    readKeptCodes(in, codes, v);
+    addLineRow(ws, v[0], v[1], v[2], v[3]);
+}
+
+void readArcEntity(Workspace& ws, LineReader& in) {
+    static constexpr int codes[] = {10, 20, 40, 50, 51};
+    double v[5] = {};
+    readKeptCodes(in, codes, v);
+    double startDeg = v[3];
+    double endDeg = v[4];
+    if (startDeg < 0) startDeg += 360;
+    if (endDeg < 0) endDeg += 360;
+    addArcRow(ws, v[0], v[1], v[2], startDeg, endDeg);
+}
+
+void readCircleEntity(Workspace& ws, LineReader& in) {
+    static constexpr int codes[] = {10, 20, 40};
+    double v[3] = {};
+    readKeptCodes(in, codes, v);
+    addArcRow(ws, v[0], v[1], v[2], 0, 360);
+}
+
+bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
+    if (line == "LINE")
+        readLineEntity(ws, in);
+    else if (line == "ARC")
+        readArcEntity(ws, in);
+    else if (line == "CIRCLE")
+        readCircleEntity(ws, in);
+    else
+        return false;
+    return true;
+}
+
+int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+    int polylines = 0;
+    std::string_view line;
+    while (in.next(line)) {
+        if (line == "POLYLINE") {
+            ++polylines;
+            readPolyline(ws, in, convert);
+        } else {
+            readCarriedEntity(ws, in, line);
+        }
+    }
+    return polylines;
+}
+
+}  // namespace arkivo

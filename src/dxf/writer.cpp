@@ -1,0 +1,166 @@
+#include "dxf/writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string_view>
+
+#include "dxf/number_text.h"
+#include "platform/toolkit.h"
+#include "smoothing/geometry.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr std::string_view kEol = "\r\n";
+
+constexpr std::string_view kOverflowText = "出力要素の数が予定数を越えました。";
+constexpr std::string_view kLineOverflowTitle = "フローエラー(コード002)";
+constexpr std::string_view kArcOverflowTitle = "フローエラー(コード001)";
+
+constexpr std::string_view kHeader[] = {
+    "  0", "SECTION", "  2", "HEADER",
+    "  9", "$EXTMIN", " 10", "0.000000", " 20", "0.000000",
+    "  9", "$EXTMAX", " 10", "1540.000000", " 20", "1120.000000",
+    "  9", "$LIMMIN", " 10", "0.000000", " 20", "0.000000",
+    "  9", "$LIMMAX", " 10", "1540.000000", " 20", "1120.000000",
+    "  0", "ENDSEC",
+    "  0", "SECTION", "  2", "ENDTAB", "  0", "ENDSEC",
+    "  0", "SECTION", "  2", "BLOCKS", "  0", "ENDSEC",
+    "  0", "SECTION", "  2", "ENTITIES", "  0",
+};
+
+constexpr std::string_view kTrailer[] = {"ENDSEC", "0", "ENDSEC", "  0", "EOF"};
+
+void appendLine(std::string& out, std::string_view line) {
+    out += line;
+    out += kEol;
+}
+
+void appendLines(std::string& out, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) appendLine(out, line);
+}
+
+[[noreturn]] void rowOverflow(Workspace& ws, std::string_view title) {
+    ws.toolkit.messageBox(std::string(kOverflowText), std::string(title));
+    ws.toolkit.endProgram();
+    std::abort();  // a toolkit whose end of program returns must not go on
+}
+
+// The row at outCount, or the overflow end when the table is full already.
+OutRow& nextRow(Workspace& ws, std::string_view title) {
+    if (ws.outCount < 0 || ws.outCount > kMaxOutRows) rowOverflow(ws, title);
+    return ws.outLines[static_cast<std::size_t>(ws.outCount)];
+}
+
+void countRow(Workspace& ws, std::string_view title) {
+    ++ws.outCount;
+    if (ws.outCount > kMaxOutRows) rowOverflow(ws, title);
+}
+
+void fillRow(OutRow& row, std::initializer_list<std::string> cells) {
+    std::size_t i = 0;
+    for (const std::string& cell : cells) row[i++] = cell;
+    for (; i < row.size(); ++i) row[i].clear();
+}
+
+// Writes `text` at the end of the file (or into an emptied file); false on any failure.
+bool writeFile(const std::string& path, const std::string& text, const char* mode) {
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    if (!f) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
+}
+
+}  // namespace
+
+// LINE row: 8 layer, 6 linetype, 62 colour, 10/20 start, 11/21 end, then the
+// "  0" that precedes the next entity.
+void addLineRow(Workspace& ws, double sx, double sy, double ex, double ey) {
+    OutRow& row = nextRow(ws, kLineOverflowTitle);
+    fillRow(row, {"LINE", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
+                  " 10", formatCoord(sx), " 20", formatCoord(sy),
+                  " 11", formatCoord(ex), " 21", formatCoord(ey), "  0"});
+    countRow(ws, kLineOverflowTitle);
+}
+
+// ARC row: 10/20 centre, 40 radius, 50/51 angles in degrees; a full turn
+// (0 to 360 either way round) is a CIRCLE row without the angles.
+void addArcRow(Workspace& ws, double cx, double cy, double radius, double startDeg,
+               double endDeg) {
+    OutRow& row = nextRow(ws, kArcOverflowTitle);
+    const bool fullTurn = (startDeg == 0 && endDeg == 360) || (startDeg == 360 && endDeg == 0);
+    if (fullTurn) {
+        fillRow(row, {"CIRCLE", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
+                      " 10", formatCoord(cx), " 20", formatCoord(cy),
+                      " 40", formatCoord(radius), "", "", "", "", "  0"});
+    } else {
+        fillRow(row, {"ARC", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
+                      " 10", formatCoord(cx), " 20", formatCoord(cy),
+                      " 40", formatCoord(radius), " 50", formatCoord(startDeg),
+                      " 51", formatCoord(endDeg), "  0"});
+    }
+    countRow(ws, kArcOverflowTitle);
+}
+
+void appendHeader(std::string& out) {
+    for (std::string_view line : kHeader) appendLine(out, line);
+}
+
+void appendEntityRows(std::string& out, const Workspace& ws) {
+    const int rows = ws.outCount < 0 ? 0 : (ws.outCount > kOutRowCapacity ? kOutRowCapacity : ws.outCount);
+    for (int r = 0; r < rows; ++r)
+        for (const std::string& cell : ws.outLines[static_cast<std::size_t>(r)])
+            if (!cell.empty()) appendLine(out, cell);
+}
+
+void appendTrailer(std::string& out) {
+    for (std::string_view line : kTrailer) appendLine(out, line);
+}
+
+bool writeHeader(const std::string& path) {
+    std::string text;
+    appendHeader(text);
+    return writeFile(path, text, "wb");
+}
+
+bool writeEntityRows(const Workspace& ws, const std::string& path) {
+    std::string text;
+    appendEntityRows(text, ws);
+    return writeFile(path, text, "ab");
+}
+
+bool writeTrailer(const std::string& path) {
+    std::string text;
+    appendTrailer(text);
+    return writeFile(path, text, "ab");
+}
+
+// Corrected LINE: layer "1", colour "     1", 10/20 start, 11/21 end.
+void putLineEntity(std::string& out, double sx, double sy, double ex, double ey) {
+    appendLines(out, {"LINE", "  8", "1", "  6", "CONTINUOUS", " 62", "     1"});
+    appendLines(out, {" 10", formatCoordFix(sx), " 20", formatCoordFix(sy)});
+    appendLines(out, {" 11", formatCoordFix(ex), " 21", formatCoordFix(ey), "  0"});
+}
+
+// Corrected CIRCLE: 10/20 centre, 40 radius.
+void putCircleEntity(std::string& out, double cx, double cy, double radius) {
+    appendLines(out, {"CIRCLE", "  8", "1", "  6", "CONTINUOUS", " 62", "     1"});
+    appendLines(out, {" 10", formatCoordFix(cx), " 20", formatCoordFix(cy)});
+    appendLines(out, {" 40", formatCoordFix(radius), "  0"});
+}
+
+// Corrected ARC: 10/20 centre, 40 radius, 50/51 angles, taken in radians and
+// written in degrees.
+void putArcEntity(std::string& out, double cx, double cy, double radius, double startRad,
+                  double endRad) {
+    appendLines(out, {"ARC", "  8", "1", "  6", "CONTINUOUS", " 62", "     1"});
+    appendLines(out, {" 10", formatCoordFix(cx), " 20", formatCoordFix(cy)});
+    appendLines(out, {" 40", formatCoordFix(radius)});
+    appendLines(out, {" 50", formatCoordFix(startRad * 180 / kPi)});
+    appendLines(out, {" 51", formatCoordFix(endRad * 180 / kPi), "  0"});
+}
+
+}  // namespace arkivo

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dxf/entity_reader.h"
+#include "dxf/writer.h"
+#include "dxf_test_util.h"
+#include "fake_toolkit.h"
+
+namespace arkivo {
+namespace {
+
+// What the polyline handler hands to its conversion step.
+struct SeenPolyline {
+    std::vector<Vertex> vertices;
+    std::int16_t vertexCount = 0;
+    std::int16_t polyFlags = 0;
+    std::int16_t bulgeCount = 0;
+    double lastX = 0;
+    double lastY = 0;
+};
+
+struct Recorder {
+    std::vector<SeenPolyline> seen;
+    PolylineConverter converter() {
+        return [this](Workspace& ws) {
+            SeenPolyline p;
+            p.vertices.assign(ws.vertexList.begin(), ws.vertexList.begin() + ws.vertexCount);
+            p.vertexCount = ws.vertexCount;
+            p.polyFlags = ws.polyFlags;
+            p.bulgeCount = ws.bulgeCount;
+            p.lastX = ws.lastX;
+            p.lastY = ws.lastY;
+            seen.push_back(p);
+        };
+    }
+};
+
+struct Fixture {
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    Recorder recorder;
+
+    int scan(std::string text) {
+        LineReader in(std::move(text));
+        return scanDrawing(*ws, in, recorder.converter());
+    }
+};
+
+struct Pt {
+    double x, y, bulge = 0;
+    bool hasBulge = false;
+};
+
+// VERTEX entities with their layer, as a drawing program writes them.
+std::string vertices(const std::vector<Pt>& points) {
+    std::string text;
+    for (const Pt& p : points) {
+        text += test::crlf({"  0", "VERTEX", "  8", "0", " 10"}) + std::to_string(p.x) + "\r\n" +
+                test::crlf({" 20"}) + std::to_string(p.y) + "\r\n" + test::crlf({" 30", "0.0"});
+        if (p.hasBulge) text += test::crlf({" 42"}) + std::to_string(p.bulge) + "\r\n";
+    }
+    return text;
+}
+
+std::string polyline(const std::vector<Pt>& points, const char* flags = "0") {
+    return test::crlf({"  0", "POLYLINE", "  8", "0", " 66", "1", " 70", flags}) + vertices(points) +
+           test::crlf({"  0", "SEQEND", "  8", "0"});
+}
+
+std::string drawing(const std::string& entities) {
+    return test::crlf({"  0", "SECTION", "  2", "ENTITIES"}) + entities +
+           test::crlf({"  0", "ENDSEC", "  0", "EOF"});
+}
+
+const std::string kLine = test::crlf({"  0", "LINE", "  8", "0", " 10", "1", " 20", "2", " 11", "3", " 21", "4"});
+
+std::vector<std::pair<double, double>> xy(const std::vector<Vertex>& vs) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& v : vs) out.emplace_back(v.x, v.y);
+    return out;
+}
+
+TEST(entity_reader, carried_entities_are_written_on_baselayer_with_colour_1) {
+    Fixture f;
+    const std::string source = test::testData("dxf_carried.dxf");
+    EXPECT_EQ(f.scan(source), 0);
+    EXPECT_EQ(f.ws->outCount, 6);
+
+    std::string built;
+    appendHeader(built);
+    appendEntityRows(built, *f.ws);
+    appendTrailer(built);
+    const std::string expected = test::testData("dxf_carried_expected.dxf");
+    EXPECT_EQ(built, expected);
+
+    test::TempDir dir;
+    const std::string path = dir.file("out.dxf");
+    ASSERT_TRUE(writeHeader(path));
+    ASSERT_TRUE(writeEntityRows(*f.ws, path));
+    ASSERT_TRUE(writeTrailer(path));
+    EXPECT_EQ(test::readBytes(path), expected);
+}
+
+TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
+    Fixture f;
+    LineReader in(test::crlf({" 10", "1", " 40", "2", "  0", "NEXT"}));
+    readCircleEntity(*f.ws, in);
+    std::string_view line;
+    ASSERT_TRUE(in.next(line));
+    EXPECT_EQ(line, "NEXT");
+    EXPECT_FALSE(readCarriedEntity(*f.ws, in, "POINT"));
+    EXPECT_EQ(f.ws->outCount, 1);
+}
+
+TEST(entity_reader, only_exact_entity_name_lines_are_read) {
+    Fixture f;
+    const std::string text = test::crlf({"polyline", " POLYLINE", "POLYLINE ", "Line", "LINES", " ARC",
+                                         "CIRCLE\t", "  0", "LINE", " 10", "5", "  0", "EOF"});
+    EXPECT_EQ(f.scan(text), 0);
+    EXPECT_EQ(f.ws->outCount, 1);
+    EXPECT_EQ(f.ws->outLines[0][8], "5.000000");
+}
+
+TEST(entity_reader, duplicate_vertices_follow_the_vertex_before) {
+    const struct {
+        const char* name;
+        std::string entities;
+        std::vector<std::pair<double, double>> kept;
+    } cases[] = {
+        {"identical neighbours count once", polyline({{1, 1}, {1, 1}, {2, 2}}), {{1, 1}, {2, 2}}},
+        {"same x with another y counts twice", polyline({{1, 1}, {1, 2}}), {{1, 1}, {1, 2}}},
+        {"a repeat further on counts", polyline({{1, 1}, {2, 2}, {1, 1}}), {{1, 1}, {2, 2}, {1, 1}}},
+        {"a first vertex at the origin is dropped", polyline({{0, 0}, {1, 1}}), {{1, 1}}},
+        {"y before x is never a duplicate",
+         test::crlf({"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 20", "1", " 10", "1", "  0", "VERTEX",
+                     " 20", "1", " 10", "1", "  0", "SEQEND"}),
+         {{1, 1}, {1, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        EXPECT_EQ(f.scan(drawing(c.entities)), 1);
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        EXPECT_EQ(xy(f.recorder.seen[0].vertices), c.kept);
+    }
+}
+
+TEST(entity_reader, bulge_count_is_that_of_the_last_vertex) {
+    const struct {
+        const char* name;
+        std::vector<Pt> points;
+        int bulgeCount;
+    } cases[] = {
+        {"inner bulges, plain last vertex", {{1, 1, 0.5, true}, {2, 2, -1, true}, {3, 1}}, 0},
+        {"bulge on the last vertex", {{1, 1}, {2, 2}, {3, 1, 0, true}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.scan(drawing(polyline(c.points)));
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        const auto& seen = f.recorder.seen[0];
+        EXPECT_EQ(seen.bulgeCount, c.bulgeCount);
+        ASSERT_EQ(seen.vertices.size(), c.points.size());
+        for (std::size_t i = 0; i < c.points.size(); ++i) EXPECT_EQ(seen.vertices[i].bulge, c.points[i].bulge);
+    }
+
+    Fixture f;  // two group 42 lines in one vertex count twice; the later value stays
+    f.scan(test::crlf({"POLYLINE", "  0", "VERTEX", " 10", "1", " 20", "1", " 42", "0.25", " 42", "-0.75",
+                       "  0", "SEQEND"}));
+    ASSERT_EQ(f.recorder.seen.size(), 1u);
+    EXPECT_EQ(f.recorder.seen[0].bulgeCount, 2);
+    EXPECT_EQ(f.recorder.seen[0].vertices[0].bulge, -0.75);
+}
+
+TEST(entity_reader, polyline_flags_are_rounded_half_to_even) {
+    const struct {
+        const char* text;
+        int flags;
+    } cases[] = {{"1", 1}, {"     9", 9}, {"1.5", 2}, {"2.5", 2}, {"abc", 0}, {"99999", 32767}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fixture f;
+        f.scan(drawing(polyline({{1, 1}, {2, 2}}, c.text)));
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        EXPECT_EQ(f.recorder.seen[0].polyFlags, c.flags);
+        EXPECT_EQ(f.ws->polyFlags, 0);
+    }
+}
+
+TEST(entity_reader, more_than_3000_vertices_end_the_program_before_any_conversion) {
+    const auto points = [](int n) {
+        std::vector<Pt> pts;
+        for (int i = 1; i <= n; ++i) pts.push_back({static_cast<double>(i), static_cast<double>(i % 7)});
+        return pts;
+    };
+    {
+        Fixture f;
+        f.scan(drawing(polyline(points(3000))));
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        EXPECT_EQ(f.recorder.seen[0].vertexCount, 3000);
+        EXPECT_TRUE(f.tk.messages.empty());
+    }
+    {
+        // A skipped duplicate is not counted.
+        std::vector<Pt> pts = points(3000);
+        pts.insert(pts.begin() + 10, pts[9]);
+        Fixture f;
+        f.scan(drawing(polyline(pts)));
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        EXPECT_EQ(f.recorder.seen[0].vertexCount, 3000);
+    }
+    Fixture f;
+    EXPECT_THROW(f.scan(drawing(polyline(points(3001)) + kLine)), test::ProgramEnded);
+    ASSERT_EQ(f.tk.messages.size(), 1u);
+    EXPECT_EQ(f.tk.messages[0].text, "VERTEXの数が予定数を越えました。");
+    EXPECT_EQ(f.tk.messages[0].title, "フローエラー");
+    EXPECT_EQ(f.tk.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(f.recorder.seen.empty());
+    EXPECT_EQ(f.ws->outCount, 0);
+}
+
+// Reading first, writing only once the whole drawing has been read, as a
+// conversion run does it.
+bool convertToFile(Fixture& f, std::string source, const std::string& path) {
+    f.scan(std::move(source));
+    return writeHeader(path) && writeEntityRows(*f.ws, path) && writeTrailer(path);
+}
+
+std::string repeated(const std::string& entity, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += entity;
+    return text;
+}
+
+TEST(entity_reader, a_table_limit_ends_the_program_before_anything_is_written) {
+    std::vector<Pt> points;
+    for (int i = 1; i <= 3001; ++i) points.push_back({static_cast<double>(i), 0});
+    const std::vector<Pt> atLimit(points.begin(), points.end() - 1);
+    const std::string circle = test::crlf({"  0", "CIRCLE", " 10", "1", " 20", "2", " 40", "3"});
+    const struct {
+        const char* name;
+        std::string source;
+        const char* text;  // empty: the file is written
+        const char* title;
+    } cases[] = {
+        {"3000 vertices", drawing(polyline(atLimit)), "", ""},
+        {"3001 vertices", drawing(polyline(points)), "VERTEXの数が予定数を越えました。", "フローエラー"},
+        {"5000 lines", drawing(repeated(kLine, 5000)), "", ""},
+        {"5001 lines", drawing(repeated(kLine, 5001)), "出力要素の数が予定数を越えました。", "フローエラー(コード002)"},
+        {"5001 circles", drawing(repeated(circle, 5001)), "出力要素の数が予定数を越えました。", "フローエラー(コード001)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.file("out.dxf");
+        Fixture f;
+        if (std::string(c.text).empty()) {
+            EXPECT_TRUE(convertToFile(f, c.source, path));
+            EXPECT_TRUE(f.tk.messages.empty());
+            EXPECT_TRUE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_THROW(convertToFile(f, c.source, path), test::ProgramEnded);
+        ASSERT_EQ(f.tk.messages.size(), 1u);
+        EXPECT_EQ(f.tk.messages[0].text, c.text);
+        EXPECT_EQ(f.tk.messages[0].title, c.title);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+TEST(entity_reader, an_unfinished_polyline_is_not_converted_and_swallows_the_rest) {
+    const struct {
+        const char* name;
+        std::string text;
+        int rows;  // the LINE before the polyline is carried over, none after it
+    } cases[] = {
+        {"end of section before SEQEND",
+         test::crlf({"  0", "POLYLINE", " 70", "1"}) + vertices({{1, 1}, {2, 2}}) +
+             test::crlf({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"}) + kLine + polyline({{5, 5}, {6, 6}}) +
+             test::crlf({"  0", "ENDSEC", "  0", "EOF"}),
+         0},
+        {"end of section before the first vertex",
+         test::crlf({"  0", "POLYLINE", " 70", "1", "  0", "ENDSEC"}) + kLine + polyline({{5, 5}, {6, 6}}), 0},
+        {"end of file before SEQEND", kLine + test::crlf({"  0", "POLYLINE", " 70", "1"}) + vertices({{1, 1}, {2, 2}}),
+         1},
+        {"end of file inside a vertex", kLine + test::crlf({"  0", "POLYLINE", "  0", "VERTEX", " 10", "1", " 20"}), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.scan(c.text);
+        EXPECT_TRUE(f.recorder.seen.empty());
+        EXPECT_EQ(f.ws->outCount, c.rows);
+        // Nothing of the broken polyline is left for the next run.
+        EXPECT_EQ(f.ws->vertexCount, 0);
+        EXPECT_EQ(f.ws->polyFlags, 0);
+        EXPECT_EQ(f.ws->lastX, 0);
+        EXPECT_EQ(f.ws->lastY, 0);
+        EXPECT_EQ(f.ws->vertexList[0].x, 0);
+        EXPECT_EQ(f.ws->vertexList[1].x, 0);
+    }
+}
+
+TEST(entity_reader, a_polyline_without_vertices_ends_at_its_seqend) {
+    Fixture f;
+    const std::string empty = test::crlf({"  0", "POLYLINE", "  8", "0", " 70", "1", "  0", "SEQEND", "  8", "0"});
+    EXPECT_EQ(f.scan(drawing(empty + kLine + polyline({{5, 5}, {6, 6}}, "0"))), 2);
+    EXPECT_EQ(f.ws->outCount, 1);
+    ASSERT_EQ(f.recorder.seen.size(), 1u);
+    EXPECT_EQ(f.recorder.seen[0].polyFlags, 0);
+    EXPECT_EQ(xy(f.recorder.seen[0].vertices), (std::vector<std::pair<double, double>>{{5, 5}, {6, 6}}));
+}
+
+TEST(entity_reader, every_polyline_starts_from_a_clean_state) {
+    Fixture f;
+    // Left over from an earlier use of the tables (the viewer fills vertexList too).
+    for (int i = 0; i < 50; ++i) f.ws->vertexList[static_cast<std::size_t>(i)] = {9, 9, 9};
+    int calls = 0;
+    const PolylineConverter convert = [&](Workspace& ws) {
+        ++calls;
+        // A conversion may write past the counts it leaves behind.
+        for (int i = 0; i < 6; ++i) {
+            ws.mergedList[static_cast<std::size_t>(i)].kind = 1;
+            ws.mergedList[static_cast<std::size_t>(i)].arc.ra = 7;
+            ws.finalList[static_cast<std::size_t>(i)].enX = 7;
+        }
+        ws.segCount = 3;
+        ws.mergedCount = 4;
+        ws.finalCount = 2;
+        if (calls == 2) {
+            EXPECT_EQ(ws.vertexCount, 2);  // (2, 2) again is not a duplicate across polylines
+            EXPECT_EQ(ws.vertexList[0].x, 2);
+            EXPECT_EQ(ws.vertexList[2].x, 0);
+        }
+    };
+    LineReader in(drawing(polyline({{1, 1}, {2, 2}}, "1") + polyline({{2, 2}, {3, 3}})));
+    EXPECT_EQ(scanDrawing(*f.ws, in, convert), 2);
+    EXPECT_EQ(calls, 2);
+
+    for (std::size_t i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.ws->vertexList[i].x, 0);
+        EXPECT_EQ(f.ws->vertexList[i].bulge, 0);
+        EXPECT_EQ(f.ws->mergedList[i].kind, 0);
+        EXPECT_EQ(f.ws->mergedList[i].arc.ra, 0);
+        EXPECT_EQ(f.ws->finalList[i].enX, 0);
+    }
+    EXPECT_EQ(f.ws->vertexCount, 0);
+    EXPECT_EQ(f.ws->segCount, 0);
+    EXPECT_EQ(f.ws->mergedCount, 0);
+    EXPECT_EQ(f.ws->finalCount, 0);
+    EXPECT_EQ(f.ws->polyFlags, 0);
+    EXPECT_EQ(f.ws->lastX, 0);
+    EXPECT_EQ(f.ws->lastY, 0);
+}
+
+TEST(entity_reader, bad_input_never_breaks_a_reader) {
+    const std::string huge(1 << 20, '7');
+    const struct {
+        const char* name;
+        std::string text;
+        int polylines;
+        int rows;
+        std::vector<std::string> firstRowNumbers;  // cells 8, 10, 12, 14
+    } cases[] = {
+        {"empty file", "", 0, 0, {}},
+        {"truncated line", test::crlf({"LINE", " 10"}) + "5", 0, 1, {"5.000000", "0.000000", "0.000000", "0.000000"}},
+        {"truncated arc", "ARC\r\n 40", 0, 1, {"0.000000", "0.000000", "0.000000", "0.000000"}},
+        {"non-numeric value", test::crlf({"LINE", " 10", "abc", " 20", "-", " 11", "1e999", " 21", "nan", "  0"}), 0, 1,
+         {"0.000000", "0.000000", "0.000000", "0.000000"}},
+        {"non-numeric code ends the entity", test::crlf({"CIRCLE", " 10", "2", "x", "40", " 40", "3"}), 0, 1,
+         {"2.000000", "0.000000", "0.000000"}},
+        {"a line of a megabyte", test::crlf({"LINE", " 10", huge, " 20"}) + huge, 0, 1,
+         {"0.000000", "0.000000", "0.000000", "0.000000"}},
+        {"bytes that are not ascii",
+         test::crlf({"LINE", "  8", "\x83\x8c\x83\x43\x83\x84\xff", " 10", "\xef\xbc\x91", " 20", "1\xff", "  0",
+                     "\x80\x81", "POLYLINE", "  0", "VERTEX", " 10", "\xfe", "  0", "SEQEND"}),
+         1, 1, {"0.000000", "1.000000", "0.000000", "0.000000"}},
+        {"truncated polyline", "POLYLINE\r\n  0\r\nVERTEX\r\n 10", 1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        EXPECT_EQ(f.scan(c.text), c.polylines);
+        EXPECT_EQ(f.ws->outCount, c.rows);
+        EXPECT_TRUE(f.tk.messages.empty());
+        for (std::size_t i = 0; i < c.firstRowNumbers.size(); ++i) EXPECT_EQ(f.ws->outLines[0][8 + 2 * i], c.firstRowNumbers[i]);
+        for (const auto& p : f.recorder.seen)
+            for (const auto& v : p.vertices) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+    }
+}
+
+TEST(entity_reader, real_drawings_are_read_whole) {
+    const struct {
+        const char* file;
+        int polylines;
+        int vertices;  // counted, duplicates skipped
+        int rows;
+    } cases[] = {
+        {"gh-bert-libdxf/all_R10_entities.dxf", 1, 6, 17},
+        {"gh-joco-nz-dxf2gcode-plasma/ADLER.DXF", 10, 461, 0},
+        {"gh-joco-nz-dxf2gcode-plasma/DEMO.DXF", 1, 5, 85},
+        {"gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf", 12, 1518, 36},
+        {"gh-joco-nz-dxf2gcode-plasma/SchlittenBack.dxf", 1, 266, 0},
+        {"gh-joco-nz-dxf2gcode-plasma/Stir_1.dxf", 0, 0, 76},
+        {"gh-joco-nz-dxf2gcode-plasma/UAP_212718.dxf", 52, 3744, 2262},
+        {"gh-skymakerolof-dxf/issue29.dxf", 29, 373, 0},
+        {"gh-skymakerolof-dxf/issue42.dxf", 1, 4, 27},
+    };
+    const std::filesystem::path samples(ARKIVO_SAMPLES);
+    if (!std::filesystem::exists(samples)) GTEST_SKIP() << "no sample drawings at " << samples;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        auto in = LineReader::open((samples / c.file).string());
+        ASSERT_TRUE(in.has_value());
+        int vertices = 0;
+        int converted = 0;
+        EXPECT_EQ(scanDrawing(*f.ws, *in, [&](Workspace& ws) {
+                      ++converted;
+                      vertices += ws.vertexCount;
+                  }),
+                  c.polylines);
+        EXPECT_EQ(converted, c.polylines);
+        EXPECT_EQ(vertices, c.vertices);
+        EXPECT_EQ(f.ws->outCount, c.rows);
+        EXPECT_TRUE(f.tk.messages.empty());
+    }
+}
+
+}  // namespace
+}  // namespace arkivo

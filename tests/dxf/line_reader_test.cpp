@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dxf/line_reader.h"
+
+namespace arkivo {
+namespace {
+
+std::vector<std::string> linesOf(std::string content) {
+    LineReader in(std::move(content));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (in.next(line)) lines.emplace_back(line);
+    return lines;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+};
+
+TEST(line_reader, lines_end_at_cr_lf_or_a_lone_cr_but_not_at_a_bare_lf) {
+    const SplitCase cases[] = {
+        {"empty text has no lines", "", {}},
+        {"cr lf", "  0\r\nLINE\r\n", {"  0", "LINE"}},
+        {"lone cr", "  0\rLINE\r", {"  0", "LINE"}},
+        {"bare lf stays inside", "  0\nLINE\r\n", {"  0\nLINE"}},
+        {"final line without terminator", "a\r\nb", {"a", "b"}},
+        {"empty lines are lines", "\r\n\r\r\n", {"", "", ""}},
+        {"lf cr is lf then a cr end", "a\n\rb", {"a\n", "b"}},
+        {"cr cr lf", "a\r\r\n", {"a", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linesOf(c.content), c.lines);
+    }
+}
+
+TEST(line_reader, a_bare_lf_file_reads_as_one_line) {
+    const std::string path = std::string(ARKIVO_TEST_DATA) + "/dxf_bare_lf.dxf";
+    auto in = LineReader::open(path);
+    ASSERT_TRUE(in.has_value());
+    std::string_view line;
+    ASSERT_TRUE(in->next(line));
+    EXPECT_EQ(line.size(), std::filesystem::file_size(path));
+    EXPECT_EQ(line.substr(0, 8), "  0\nSECT");
+    EXPECT_FALSE(in->next(line));
+    EXPECT_TRUE(in->atEnd());
+}
+
+TEST(line_reader, a_file_that_cannot_be_read_gives_no_reader) {
+    EXPECT_FALSE(LineReader::open(std::string(ARKIVO_TEST_DATA) + "/no_such_file.dxf"));
+    EXPECT_FALSE(LineReader::open(ARKIVO_TEST_DATA));  // a folder
+}
+
+TEST(line_reader, long_lines_and_any_bytes_pass_unchanged) {
+    std::string huge(1 << 20, 'x');
+    std::string binary("\x83\x8c\x83\x43\x83\x84\xff\x00\x81", 9);
+    const auto lines = linesOf(huge + "\r\n" + binary + "\r\nEOF");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], huge);
+    EXPECT_EQ(lines[1], binary);
+    EXPECT_EQ(lines[2], "EOF");
+}
+
+TEST(line_reader, skip_to_end_leaves_no_line) {
+    LineReader in("a\r\nb\r\nc");
+    std::string_view line;
+    ASSERT_TRUE(in.next(line));
+    in.skipToEnd();
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_FALSE(in.next(line));
+}
+
+}  // namespace
+}  // namespace arkivo

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "dxf/number_text.h"
+
+namespace arkivo {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(number_text, reads_the_number_at_the_start_of_a_text) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"10", 10},          {"  0", 0},          {" 10", 10},         {"\t-2.5", -2.5},
+        {"+7", 7},           {".5", 0.5},         {"5.", 5},           {"-.5", -0.5},
+        {"1e3", 1000},       {"1E+2", 100},       {"2.5e-1x", 0.25},   {"1e", 1},
+        {"1e+", 1},          {"3E-", 3},          {"12abc", 12},       {"1.2.3", 1.2},
+        {"1 2", 1},          {"4,5", 4},          {"abc", 0},          {"", 0},
+        {".", 0},            {"-", 0},            {"+.e5", 0},         {"- 5", 0},
+        {"0x1A", 0},         {"nan", 0},          {"inf", 0},          {"-Infinity", 0},
+        {"1e400", 0},        {"-1e400", 0},       {"1e-400", 0},       {"  \t 42 ", 42},
+        {"1540.000000", 1540}, {"-3.125", -3.125},
+        {"1234567890123456789", 1234567890123456789.0},
+        {"0.1000000000000000055511151231257827", 0.1},
+        {"\xef\xbc\x91\xef\xbc\x92", 0},  // full-width digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readNumber(c.text), c.value);
+    }
+}
+
+TEST(number_text, negative_zero_reads_as_zero) {
+    EXPECT_FALSE(std::signbit(readNumber("-0")));
+    EXPECT_FALSE(std::signbit(readNumber("-0.0e5")));
+}
+
+TEST(number_text, int16_rounds_halves_to_even_and_saturates) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"70", 70},       {"0.5", 0},       {"1.5", 2},        {"2.5", 2},
+        {"3.5", 4},       {"-2.5", -2},     {"-3.5", -4},      {"2.6", 3},
+        {"-0.4", 0},      {"32767.4", 32767}, {"40000", 32767}, {"-40000", -32768},
+        {"1e300", 32767}, {"-1e300", -32768}, {"abc", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readInt16(c.text), c.value);
+    }
+}
+
+TEST(number_text, round_half_even_keeps_non_finite_values) {
+    EXPECT_EQ(roundHalfEven(kInf), kInf);
+    EXPECT_TRUE(std::isnan(roundHalfEven(kNaN)));
+    EXPECT_EQ(roundHalfEven(4503599627370497.0), 4503599627370497.0);
+}
+
+struct TextCase {
+    double value;
+    const char* text;
+};
+
+TEST(number_text, general_text_has_15_digits_and_no_zero_before_the_point) {
+    const TextCase cases[] = {
+        {0.5, ".5"},
+        {-0.5, "-.5"},
+        {12, "12"},
+        {2.50, "2.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {1.0 / 3, ".333333333333333"},
+        {-2.0 / 3, "-.666666666666667"},
+        {0.1 + 0.2, ".3"},
+        {123456.789, "123456.789"},
+        {0.0001, ".0001"},
+        {9.999999999999999e-05, ".0001"},
+        {0.00001, "1E-05"},
+        {-0.000012345, "-1.2345E-05"},
+        {999999999999999, "999999999999999"},
+        {999999999999999.9, "1E+15"},
+        {1e15, "1E+15"},
+        {1e100, "1E+100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(generalText(c.value), c.text);
+    }
+}
+
+TEST(number_text, single_precision_general_text_has_7_digits) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.1f, ".1"},          {0.3f, ".3"},      {-0.25f, "-.25"},   {1000.0f, "1000"},
+        {3.14159265f, "3.141593"}, {1234567.0f, "1234567"}, {1e7f, "1E+07"}, {-0.0f, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(generalTextSingle(c.value), c.text);
+    }
+}
+
+TEST(number_text, coordinates_of_the_converted_drawing_are_cut_to_6_decimals) {
+    const TextCase cases[] = {
+        {12, "12.000000"},
+        {12.5, "12.500000"},
+        {0.5, "0.5"},
+        {0.25, "0.25"},
+        {0.123456789, "0.123456"},
+        {-0.5, "-.500000"},
+        {0, "0.000000"},
+        {-0.0, "0.000000"},
+        {1.005, "1.004999"},
+        {1.2345678, "1.234567"},
+        {-1.2345678, "-1.234568"},
+        {0.0000004, "0.000000"},
+        {-0.0000004, "-0.000001"},
+        {-0.000001, "-0.000001"},
+        {0.0000123, "0.000012"},
+        {270, "270.000000"},
+        {1234567890.1234567, "1234567890.123460"},
+        {1e15, "1000000000000000.000000"},
+        {1e20, "100000000000000000000.000000"},
+        {kInf, "0.000000"},
+        {-kInf, "0.000000"},
+        {kNaN, "0.000000"},
+        {1e303, "0.000000"},
+        {-std::numeric_limits<double>::max(), "0.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatCoord(c.value), c.text);
+    }
+}
+
+TEST(number_text, coordinates_of_the_corrected_drawing_have_6_decimals) {
+    const TextCase cases[] = {
+        {12, "12.000000"},
+        {0.5, "0.500000"},
+        {-0.5, "-0.500000"},
+        {0.25, "0.250000"},
+        {-0.25, "-0.250000"},
+        {0, "0.000000"},
+        {-0.0, "0.000000"},
+        {1.234567, "1.234567"},
+        {123.45678912, "123.456800"},
+        {-123.45678912, "-123.456800"},
+        {3.14159265, "3.141592"},
+        {0.1234567891, "0.123500"},
+        {0.0000123, "0.000012"},
+        {-0.0000004, "0.000000"},
+        {12345678901.5, "12345678901.500000"},
+        {1234567890.12345, "1234567890.123500"},
+        {1e20, "100000000000000000000.000000"},
+        {kInf, "0.000000"},
+        {kNaN, "0.000000"},
+        {1e303, "0.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatCoordFix(c.value), c.text);
+    }
+}
+
+TEST(number_text, round_clean_keeps_15_digits_or_7_decimals_for_tiny_values) {
+    const struct {
+        double value;
+        double clean;
+    } cases[] = {
+        {0.1 + 0.2, 0.3},
+        {1.0 / 3, 0.333333333333333},
+        {0.5, 0.5},
+        {1e-8, 0},
+        {-4.9e-8, 0},
+        {6e-8, 1 / 1e7},
+        {0.0000123456, 123 / 1e7},
+        {-0.0000123456, -123 / 1e7},
+        {2e15, 2e15},
+        {kInf, kInf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(roundClean(c.value), c.clean);
+    }
+}
+
+}  // namespace
+}  // namespace arkivo

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dxf/writer.h"
+#include "dxf_test_util.h"
+#include "fake_toolkit.h"
+#include "smoothing/geometry.h"
+
+namespace arkivo {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+Cells cellsOf(const OutRow& row) { return Cells(row.begin(), row.end()); }
+
+const Cells kLayer = {"  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1"};
+
+Cells row(std::string name, Cells numbers, std::size_t emptyBeforeEnd) {
+    Cells cells{std::move(name)};
+    cells.insert(cells.end(), kLayer.begin(), kLayer.end());
+    cells.insert(cells.end(), numbers.begin(), numbers.end());
+    cells.insert(cells.end(), emptyBeforeEnd, "");
+    cells.push_back("  0");
+    cells.resize(kOutCells, "");
+    return cells;
+}
+
+TEST(writer, line_rows_hold_start_and_end) {
+    test::FakeToolkit tk;
+    auto ws = Workspace::create(tk);
+    addLineRow(*ws, 1.5, -0.5, 0.25, 1234.5678919);
+    EXPECT_EQ(ws->outCount, 1);
+    EXPECT_EQ(cellsOf(ws->outLines[0]),
+              row("LINE", {" 10", "1.500000", " 20", "-.500000", " 11", "0.25", " 21", "1234.567891"}, 0));
+}
+
+TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
+    const struct {
+        const char* name;
+        double sa, ea;
+        Cells cells;
+    } cases[] = {
+        {"0 to 360", 0, 360, row("CIRCLE", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000"}, 4)},
+        {"360 to 0", 360, 0, row("CIRCLE", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000"}, 4)},
+        {"270 to 0", 270, 0,
+         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "270.000000", " 51", "0.000000"}, 0)},
+        {"0 to just under 360", 0, 359.9999999,
+         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "0.000000", " 51", "359.999999"}, 0)},
+        {"0 to 0", 0, 0,
+         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "0.000000", " 51", "0.000000"}, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeToolkit tk;
+        auto ws = Workspace::create(tk);
+        ws->outLines[0][14] = "stale";
+        addArcRow(*ws, 3, 4, 2, c.sa, c.ea);
+        EXPECT_EQ(cellsOf(ws->outLines[0]), c.cells);
+    }
+}
+
+TEST(writer, a_file_without_rows_is_the_header_and_the_trailer) {
+    test::TempDir dir;
+    test::FakeToolkit tk;
+    auto ws = Workspace::create(tk);
+    const std::string path = dir.file("out.dxf");
+    ASSERT_TRUE(writeHeader(path));
+    ASSERT_TRUE(writeEntityRows(*ws, path));
+    ASSERT_TRUE(writeTrailer(path));
+    EXPECT_EQ(test::readBytes(path), test::testData("dxf_no_rows_expected.dxf"));
+}
+
+TEST(writer, the_header_empties_an_existing_file) {
+    test::TempDir dir;
+    test::FakeToolkit tk;
+    auto ws = Workspace::create(tk);
+    addLineRow(*ws, 1, 2, 3, 4);
+    const std::string path = dir.file("out.dxf");
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(writeHeader(path));
+        ASSERT_TRUE(writeEntityRows(*ws, path));
+        ASSERT_TRUE(writeTrailer(path));
+    }
+    std::string expected;
+    appendHeader(expected);
+    appendEntityRows(expected, *ws);
+    appendTrailer(expected);
+    EXPECT_EQ(test::readBytes(path), expected);
+}
+
+TEST(writer, a_file_that_cannot_be_written_is_reported) {
+    test::TempDir dir;
+    test::FakeToolkit tk;
+    auto ws = Workspace::create(tk);
+    const std::string path = dir.file("missing-folder/out.dxf");
+    EXPECT_FALSE(writeHeader(path));
+    EXPECT_FALSE(writeEntityRows(*ws, path));
+    EXPECT_FALSE(writeTrailer(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(writer, the_row_after_5000_ends_the_program_with_its_code) {
+    const struct {
+        const char* name;
+        void (*add)(Workspace&);
+        const char* title;
+        const char* lastRowName;
+    } cases[] = {
+        {"line", [](Workspace& ws) { addLineRow(ws, 1, 2, 3, 4); }, "フローエラー(コード002)", "LINE"},
+        {"arc", [](Workspace& ws) { addArcRow(ws, 1, 2, 3, 10, 20); }, "フローエラー(コード001)", "ARC"},
+        {"circle", [](Workspace& ws) { addArcRow(ws, 1, 2, 3, 0, 360); }, "フローエラー(コード001)", "CIRCLE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeToolkit tk;
+        auto ws = Workspace::create(tk);
+        for (int i = 0; i < 5000; ++i) c.add(*ws);
+        EXPECT_EQ(ws->outCount, 5000);
+        EXPECT_TRUE(tk.messages.empty());
+
+        EXPECT_THROW(c.add(*ws), test::ProgramEnded);
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, "出力要素の数が予定数を越えました。");
+        EXPECT_EQ(tk.messages[0].title, c.title);
+        EXPECT_EQ(tk.messages[0].buttons, MessageButtons::Ok);
+        EXPECT_TRUE(tk.ended);
+        EXPECT_EQ(ws->outLines[5000][0], c.lastRowName);  // stored before the check
+    }
+}
+
+TEST(writer, corrected_entities_use_layer_1_and_six_decimals) {
+    std::string out;
+    putLineEntity(out, 0, 0, 0.25, -0.5);
+    putCircleEntity(out, 12, -3.14159265, 0.5);
+    putArcEntity(out, 1, 2, 123.45678912, kPi / 2, kPi);
+    const std::string head[] = {"  8", "1", "  6", "CONTINUOUS", " 62", "     1"};
+    const auto entity = [&](const char* name, std::initializer_list<std::string_view> rest) {
+        std::string text = test::crlf({name});
+        for (const auto& h : head) text += h + "\r\n";
+        return text + test::crlf(rest);
+    };
+    EXPECT_EQ(out,
+              entity("LINE", {" 10", "0.000000", " 20", "0.000000", " 11", "0.250000", " 21", "-0.500000", "  0"}) +
+                  entity("CIRCLE", {" 10", "12.000000", " 20", "-3.141600", " 40", "0.500000", "  0"}) +
+                  entity("ARC", {" 10", "1.000000", " 20", "2.000000", " 40", "123.456800", " 50", "90.000000",
+                                 " 51", "180.000000", "  0"}));
+}
+
+}  // namespace
+}  // namespace arkivo
