@@ -32,4 +32,9 @@ ConditionTexts conditionTexts(const Conditions& c);         // 0.2 shows "20"
 // nullopt when the "収束目標" box rounds outside the 16-bit range.
 std::optional<Conditions> conditionsFromTexts(const ConditionTexts& texts);
 
+// Why conditionsFromTexts refuses the texts, as the message to show under
+// kConditionFaultTitle; empty when it takes them.
+std::string conditionTextsFault(const ConditionTexts& texts);
+inline constexpr const char* kConditionFaultTitle = "入力エラー";
+
 }  // namespace arkivo

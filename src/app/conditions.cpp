@@ -1,0 +1,67 @@
+#include "app/conditions.h"
+
+#include <cmath>
+#include <limits>
+
+#include "dxf/number_text.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr const char* kApp = "Kurvane";
+constexpr const char* kSection = "jouken";
+
+bool limInRange(double rounded) {
+    return rounded >= std::numeric_limits<std::int16_t>::min() &&
+           rounded <= std::numeric_limits<std::int16_t>::max();
+}
+
+// A double beyond the largest float has no single-precision value at all.
+bool lineInRange(double value) {
+    return std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+}  // namespace
+
+Conditions readConditions(SettingsStore& store) {
+    Conditions c;
+    c.offset = readNumber(store.readSetting(kApp, kSection, "offset", "0.5"));
+    c.rad = readNumber(store.readSetting(kApp, kSection, "rad", "0.2"));
+    const double line = readNumber(store.readSetting(kApp, kSection, "line", "1000"));
+    c.line = lineInRange(line) ? static_cast<float>(line) : 1000.0f;
+    c.lim = readInt16(store.readSetting(kApp, kSection, "lim", "3"));
+    return c;
+}
+
+void storeConditions(SettingsStore& store, const Conditions& c) {
+    store.storeSetting(kApp, kSection, "rad", generalText(c.rad));
+    store.storeSetting(kApp, kSection, "offset", generalText(c.offset));
+    store.storeSetting(kApp, kSection, "line", generalTextSingle(c.line));
+    store.storeSetting(kApp, kSection, "lim", generalText(c.lim));
+}
+
+ConditionTexts conditionTexts(const Conditions& c) {
+    return {generalText(c.rad * 100), generalText(c.offset * 100), generalTextSingle(c.line),
+            generalText(c.lim)};
+}
+
+std::string conditionTextsFault(const ConditionTexts& texts) {
+    if (!limInRange(roundHalfEven(readNumber(texts.lim))))
+        return "収束目標は -32768 から 32767 の範囲で指定してください。";
+    if (!lineInRange(readNumber(texts.line)))
+        return "線分にする半径が大きすぎます。";
+    return {};
+}
+
+std::optional<Conditions> conditionsFromTexts(const ConditionTexts& texts) {
+    if (!conditionTextsFault(texts).empty()) return std::nullopt;
+    Conditions c;
+    c.rad = readNumber(texts.rad) / 100;
+    c.offset = readNumber(texts.offset) / 100;
+    c.line = static_cast<float>(readNumber(texts.line));
+    c.lim = static_cast<std::int16_t>(roundHalfEven(readNumber(texts.lim)));
+    return c;
+}
+
+}  // namespace arkivo

@@ -1,0 +1,156 @@
+#include "app/source_selection.h"
+
+#include <optional>
+#include <string_view>
+
+#include "app/file_ops.h"
+#include "dxf/entity_reader.h"
+#include "dxf/line_reader.h"
+#include "platform/toolkit.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr const char* kApp = "Kurvane";
+constexpr int kLastBackupNumber = 101;
+
+bool endsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void reportUnreadable(Toolkit& tk, const std::string& path) {
+    tk.messageBox("ファイルを読み込めません。\n" + path, "読み込みエラー");
+}
+
+// Looks for a "POLYLINE" line; the LINE, ARC and CIRCLE entities before it are
+// read as the conversion reads them, so an overflowing drawing ends here too.
+bool holdsPolyline(Workspace& ws, std::string content) {
+    // These rows are never written; starting from an empty table keeps a
+    // repeated selection from piling them up into an overflow.
+    ws.clearOutLines();
+    ws.outCount = 0;
+    LineReader in(std::move(content));
+    std::string_view line;
+    while (in.next(line)) {
+        if (line == "POLYLINE") return true;
+        readCarriedEntity(ws, in, line);
+    }
+    return false;
+}
+
+bool holdsEntitiesLine(std::string content) {
+    LineReader in(std::move(content));
+    std::string_view line;
+    while (in.next(line))
+        if (line == "ENTITIES") return true;
+    return false;
+}
+
+std::string withCrLf(const std::string& content) {
+    std::string out;
+    out.reserve(content.size() + content.size() / 16 + 2);
+    for (char ch : content) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    out += "\r\n";
+    return out;
+}
+
+// Returns the outcome to report when the check fails, nullopt on success.
+std::optional<SelectionOutcome> checkEntities(Toolkit& tk, const std::string& path) {
+    auto content = readWholeFile(path);
+    if (!content) {
+        reportUnreadable(tk, path);
+        return SelectionOutcome::FileFault;
+    }
+    if (holdsEntitiesLine(*content)) return std::nullopt;
+
+    // Only a file without any CR is taken for bare-LF line ends; one that has
+    // CRs and still no ENTITIES line is left as it is.
+    if (content->find('\r') == std::string::npos) {
+        const std::string repaired = withCrLf(*content);
+        if (!replaceFile(path, repaired)) {
+            tk.messageBox("ファイルに書き込めません。\n" + path, "書き込みエラー");
+            return SelectionOutcome::FileFault;
+        }
+        if (holdsEntitiesLine(repaired)) return std::nullopt;
+    }
+    tk.messageBox("このソフトのバックアップファイルではありません。\n"
+                  "　　ファイルを指定し直してください。",
+                  "読み込みエラー");
+    return SelectionOutcome::NotEntities;
+}
+
+}  // namespace
+
+SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+                                 std::string& srcPath) {
+    const std::string initName = store.readSetting(kApp, "Path", "initName", "");
+    const auto chosen = ws.toolkit.openFileDialog(
+        "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
+    if (!chosen) return SelectionOutcome::Cancelled;
+    return selectSource(ws, store, view, srcPath, *chosen);
+}
+
+SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+                              std::string& srcPath, const std::string& chosen) {
+    Toolkit& tk = ws.toolkit;
+    srcPath = chosen;
+
+    std::string initName = store.readSetting(kApp, "Path", "initName", "");
+    const auto slash = srcPath.rfind('/');
+    if (slash != std::string::npos) initName = srcPath.substr(0, slash + 1);
+    store.storeSetting(kApp, "Path", "initName", initName);
+    view.showPath(srcPath);
+
+    if (endsWith(srcPath, "dxf") || endsWith(srcPath, "DXF")) {
+        auto content = readWholeFile(srcPath);
+        if (!content) {
+            reportUnreadable(tk, srcPath);
+            return SelectionOutcome::FileFault;
+        }
+        if (!holdsPolyline(ws, std::move(*content))) {
+            tk.messageBox("もう一度別のファイルかバックアップファイルを指定してください。",
+                          "ポリラインがありません。");
+            view.setTitle("Arkivo");
+            return SelectionOutcome::NoPolyline;
+        }
+
+        // Without its backup the drawing must not be offered for conversion,
+        // which writes over it.
+        auto backupFailed = [&](const std::string& backup) {
+            tk.messageBox("バックアップファイルを作成できません。\n" + backup, "書き込みエラー");
+            srcPath.clear();
+            view.showPath(srcPath);
+            return SelectionOutcome::FileFault;
+        };
+
+        const std::string plainBackup = srcPath.substr(0, srcPath.size() - 3) + "bak";
+        if (!pathExists(plainBackup)) {
+            if (!copyToNewFile(srcPath, plainBackup)) return backupFailed(plainBackup);
+        } else {
+            tk.messageBox("バックアップが存在します。\n"
+                          "　主ファイル名を変更してバックアップファイルを作成します。",
+                          "確認");
+            const std::string stem = srcPath.substr(0, srcPath.size() < 4 ? 0 : srcPath.size() - 4);
+            for (int n = 0; n <= kLastBackupNumber; ++n) {
+                const std::string numbered = stem + "_" + std::to_string(n) + ".bak";
+                if (pathExists(numbered)) continue;
+                if (!copyToNewFile(srcPath, numbered)) return backupFailed(numbered);
+                tk.messageBox("バックアップのファイルは・・・\n" + numbered + " にします。",
+                              "主ファイル名の変更");
+                return SelectionOutcome::NumberedBackup;
+            }
+            tk.messageBox("バックアップのファイルが生成できません。\nプログラムを終了します。",
+                          "ファイルが異常です。");
+            tk.endProgram();
+        }
+    }
+
+    if (auto failed = checkEntities(tk, srcPath)) return *failed;
+    return SelectionOutcome::Selected;
+}
+
+}  // namespace arkivo

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "app/source_selection.h"
+#include "drawing_text.h"
+#include "fake_settings.h"
+#include "fake_toolkit.h"
+
+namespace arkivo {
+namespace {
+
+using test::drawing;
+using test::readFile;
+
+const char* const kFilter = "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak";
+
+std::string withBareLf(std::string crlf) {
+    std::string out;
+    for (char ch : crlf)
+        if (ch != '\r') out += ch;
+    return out;
+}
+
+struct source_selection : ::testing::Test {
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    test::FakeSettingsStore store;
+    test::RecordingView view;
+    test::TempDir dir;
+    std::string srcPath = "earlier.dxf";
+
+    SelectionOutcome select(const std::string& path) {
+        return selectSource(*ws, store, view, srcPath, path);
+    }
+};
+
+TEST_F(source_selection, a_drawing_gets_a_plain_backup_then_numbered_ones) {
+    const std::string content = drawing(test::curve());
+    const std::string plan = dir.write("plan.dxf", content);
+
+    EXPECT_EQ(select(plan), SelectionOutcome::Selected);
+    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
+    EXPECT_EQ(readFile(dir.file("plan.bak")), content);
+    EXPECT_EQ(srcPath, plan);
+    EXPECT_EQ(view.paths, (std::vector<std::string>{plan}));
+    EXPECT_EQ(store.value("Kurvane", "Path", "initName"), dir.path() + "/");
+
+    for (const char* numbered : {"plan_0.bak", "plan_1.bak"}) {
+        SCOPED_TRACE(numbered);
+        tk.messages.clear();
+        EXPECT_EQ(select(plan), SelectionOutcome::NumberedBackup);
+        ASSERT_EQ(tk.messages.size(), 2u);
+        EXPECT_EQ(tk.messages[0].text,
+                  "バックアップが存在します。\n　主ファイル名を変更してバックアップファイルを作成します。");
+        EXPECT_EQ(tk.messages[0].title, "確認");
+        EXPECT_EQ(tk.messages[1].text,
+                  "バックアップのファイルは・・・\n" + dir.file(numbered) + " にします。");
+        EXPECT_EQ(tk.messages[1].title, "主ファイル名の変更");
+        EXPECT_EQ(readFile(dir.file(numbered)), content);
+        EXPECT_EQ(srcPath, plan);
+    }
+    EXPECT_EQ(dir.names().size(), 4u);
+}
+
+TEST_F(source_selection, numbered_backups_end_after_101) {
+    const std::string plan = dir.write("PLAN.DXF", drawing(test::curve()));
+    dir.write("PLAN.bak", "");
+    for (int n = 0; n <= 100; ++n) dir.write("PLAN_" + std::to_string(n) + ".bak", "");
+
+    EXPECT_EQ(select(plan), SelectionOutcome::NumberedBackup);
+    EXPECT_EQ(tk.messages.back().text,
+              "バックアップのファイルは・・・\n" + dir.file("PLAN_101.bak") + " にします。");
+
+    const auto before = dir.names();
+    try {
+        select(plan);
+        FAIL() << "the program did not end";
+    } catch (const test::ProgramEnded& e) {
+        EXPECT_EQ(e.lastText, "バックアップのファイルが生成できません。\nプログラムを終了します。");
+        EXPECT_EQ(e.lastTitle, "ファイルが異常です。");
+    }
+    EXPECT_EQ(dir.names(), before);
+}
+
+TEST_F(source_selection, only_dxf_or_DXF_is_scanned_and_backed_up) {
+    // Neither holds a POLYLINE: a scan would refuse them.
+    const std::string content = drawing(test::lineEntity("0", "0", "1", "1"));
+    for (const char* name : {"plan.Dxf", "plan.bak"}) {
+        SCOPED_TRACE(name);
+        test::TempDir d;
+        const std::string path = d.write(name, content);
+        EXPECT_EQ(select(path), SelectionOutcome::Selected);
+        EXPECT_TRUE(tk.messages.empty());
+        EXPECT_EQ(ws->outCount, 0);
+        EXPECT_EQ(d.names(), (std::vector<std::string>{name}));
+        EXPECT_EQ(srcPath, path);
+    }
+}
+
+TEST_F(source_selection, a_drawing_without_polyline_gets_no_backup) {
+    const std::string plan = dir.write("plan.dxf", drawing(test::lineEntity("0", "0", "1", "1")));
+
+    EXPECT_EQ(select(plan), SelectionOutcome::NoPolyline);
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "もう一度別のファイルかバックアップファイルを指定してください。");
+    EXPECT_EQ(tk.messages[0].title, "ポリラインがありません。");
+    EXPECT_EQ(view.titles, (std::vector<std::string>{"Arkivo"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.dxf"}));
+    EXPECT_EQ(srcPath, plan);
+}
+
+TEST_F(source_selection, bare_lf_files_are_repaired_and_files_with_cr_left_alone) {
+    const std::string lf = withBareLf(drawing(test::curve()));
+    const std::string noEntitiesCr = test::dxfLines({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
+    const std::string notEntities = "このソフトのバックアップファイルではありません。\n"
+                                    "　　ファイルを指定し直してください。";
+    struct Case {
+        const char* name;
+        std::string content;
+        SelectionOutcome outcome;
+        std::string after;
+        std::string message;  // empty: none
+        std::string title;
+    };
+    const Case cases[] = {
+        {"lf.bak", lf, SelectionOutcome::Selected, drawing(test::curve()) + "\r\n", "", ""},
+        // A bare-LF drawing is one long line: no POLYLINE line in it.
+        {"lf.dxf", lf, SelectionOutcome::NoPolyline, lf,
+         "もう一度別のファイルかバックアップファイルを指定してください。", "ポリラインがありません。"},
+        {"cr.bak", noEntitiesCr, SelectionOutcome::NotEntities, noEntitiesCr, notEntities,
+         "読み込みエラー"},
+        {"lf-none.bak", withBareLf(noEntitiesCr), SelectionOutcome::NotEntities,
+         noEntitiesCr + "\r\n", notEntities, "読み込みエラー"},
+        {"lone-cr.bak", "  0\rSECTION\r  2\rENTITIES\r", SelectionOutcome::Selected,
+         "  0\rSECTION\r  2\rENTITIES\r", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tk.messages.clear();
+        const std::string path = dir.write(c.name, c.content);
+        EXPECT_EQ(select(path), c.outcome);
+        EXPECT_EQ(readFile(path), c.after);
+        if (c.message.empty()) {
+            EXPECT_TRUE(tk.messages.empty());
+        } else {
+            ASSERT_EQ(tk.messages.size(), 1u);
+            EXPECT_EQ(tk.messages[0].text, c.message);
+            EXPECT_EQ(tk.messages[0].title, c.title);
+        }
+        EXPECT_EQ(srcPath, path);
+    }
+}
+
+TEST_F(source_selection, an_unreadable_file_is_reported) {
+    store.values[{"Kurvane", "Path", "initName"}] = "/old/";
+    for (const std::string& path : {std::string("no-such-file-here.bak"), dir.file("missing.dxf"),
+                                    dir.file("missing.bak")}) {
+        SCOPED_TRACE(path);
+        tk.messages.clear();
+        EXPECT_EQ(select(path), SelectionOutcome::FileFault);
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + path);
+        EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
+        EXPECT_EQ(srcPath, path);
+        // A name without a folder keeps the folder chosen before.
+        EXPECT_EQ(store.value("Kurvane", "Path", "initName"),
+                  path.find('/') == std::string::npos ? "/old/" : dir.path() + "/");
+    }
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST_F(source_selection, entities_before_the_polyline_count_against_the_table_but_do_not_pile_up) {
+    const std::string plan = dir.write("plan.dxf", drawing(test::manyLines(3000) + test::curve()));
+    EXPECT_EQ(select(plan), SelectionOutcome::Selected);
+    EXPECT_EQ(ws->outCount, 3000);
+    EXPECT_EQ(select(plan), SelectionOutcome::NumberedBackup);
+
+    const std::string big = dir.write("big.dxf", drawing(test::manyLines(5001) + test::curve()));
+    try {
+        select(big);
+        FAIL() << "the program did not end";
+    } catch (const test::ProgramEnded& e) {
+        EXPECT_EQ(e.lastTitle, "フローエラー(コード002)");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("big.bak")));
+}
+
+TEST_F(source_selection, browsing_opens_the_last_folder_and_a_cancel_changes_nothing) {
+    store.values[{"Kurvane", "Path", "initName"}] = dir.path() + "/";
+    tk.dialogAnswers.push_back(std::nullopt);
+
+    EXPECT_EQ(browseForSource(*ws, store, view, srcPath), SelectionOutcome::Cancelled);
+    ASSERT_EQ(tk.dialogs.size(), 1u);
+    EXPECT_EQ(tk.dialogs[0].first, kFilter);
+    EXPECT_EQ(tk.dialogs[0].second, dir.path() + "/");
+    EXPECT_EQ(srcPath, "earlier.dxf");
+    EXPECT_TRUE(store.stores.empty());
+    EXPECT_TRUE(view.paths.empty());
+
+    const std::string plan = dir.write("plan.dxf", drawing(test::curve()));
+    tk.dialogAnswers.push_back(plan);
+    EXPECT_EQ(browseForSource(*ws, store, view, srcPath), SelectionOutcome::Selected);
+    EXPECT_EQ(srcPath, plan);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("plan.bak")));
+}
+
+}  // namespace
+}  // namespace arkivo

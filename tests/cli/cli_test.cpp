@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../app/drawing_text.h"
+#include "app/conditions.h"
+#include "app/conversion_run.h"
+#include "fake_settings.h"
+#include "fake_toolkit.h"
+
+namespace arkivo {
+namespace {
+
+using test::drawing;
+using test::readFile;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+// Runs the converter in `dir`, with a settings folder of its own under it.
+Outcome convert(const test::TempDir& dir, const std::vector<std::string>& args) {
+    const char* bin = std::getenv("ARKIVO_BINARY_DIR");
+    if (!bin) {
+        ADD_FAILURE() << "ARKIVO_BINARY_DIR is not set (run the tests through ctest)";
+        return {};
+    }
+    std::string cmd = "cd " + quoted(dir.path()) + " && env XDG_CONFIG_HOME=" +
+                      quoted(dir.file(".config")) + " " + quoted(std::string(bin) + "/arkivo-convert");
+    for (const auto& a : args) cmd += " " + quoted(a);
+    const std::string outFile = dir.file(".stdout");
+    const std::string errFile = dir.file(".stderr");
+    cmd += " >" + quoted(outFile) + " 2>" + quoted(errFile);
+    const int raw = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = readFile(outFile);
+    o.err = readFile(errFile);
+    std::filesystem::remove(outFile);
+    std::filesystem::remove(errFile);
+    return o;
+}
+
+// What the window's run writes for the same drawing and box texts.
+std::string windowOutput(const std::string& src, const ConditionTexts& boxes) {
+    test::TempDir scratch;
+    const std::string copy = scratch.file("window.bak");
+    std::filesystem::copy_file(src, copy);
+    test::FakeToolkit tk;
+    auto ws = Workspace::create(tk);
+    test::FakeSettingsStore store;
+    test::RecordingView view;
+    const RunResult r = runConversion(*ws, store, view, copy, boxes, {});
+    EXPECT_EQ(r.outcome, RunOutcome::Written);
+    return readFile(r.outPath);
+}
+
+std::string sample(const std::string& path) { return std::string(ARKIVO_SAMPLES) + "/" + path; }
+
+const ConditionTexts kDefaultBoxes{"20", "50", "1000", "3"};
+
+TEST(cli, with_output_writes_what_the_window_writes_and_touches_nothing_else) {
+    for (const char* name : {"gh-joco-nz-dxf2gcode-plasma/DEMO.DXF",
+                             "gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf",
+                             "gh-joco-nz-dxf2gcode-plasma/fraesen_test_02_2004.dxf",
+                             "gh-skymakerolof-dxf/issue42.dxf"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        std::filesystem::copy_file(sample(name), dir.file("drawing.dxf"));
+
+        const Outcome o = convert(dir, {"-o", "out.dxf", "--target", "3", "drawing.dxf"});
+
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, "正常にout.dxfに出力されました。\n");
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(readFile(dir.file("out.dxf")), windowOutput(sample(name), kDefaultBoxes));
+        EXPECT_EQ(readFile(dir.file("drawing.dxf")), readFile(sample(name)));
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"drawing.dxf", "out.dxf"}));
+    }
+}
+
+TEST(cli, without_output_selects_backs_up_and_converts_over_the_drawing) {
+    test::TempDir dir;
+    const std::string original = drawing(test::lineEntity("1", "2", "3", "4") + test::curve());
+    const std::string plan = dir.write("plan.dxf", original);
+
+    Outcome o = convert(dir, {plan});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "正常に" + plan + "に出力されました。\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(readFile(dir.file("plan.bak")), original);
+    EXPECT_EQ(readFile(plan), windowOutput(dir.file("plan.bak"), kDefaultBoxes));
+
+    // The converted drawing holds no polyline any more.
+    o = convert(dir, {plan});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "ポリラインがありません。: もう一度別のファイルかバックアップファイルを指定してください。\n");
+
+    dir.write("plan.dxf", original);
+    o = convert(dir, {"plan.dxf"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err,
+              "確認: バックアップが存在します。\n　主ファイル名を変更してバックアップファイルを作成します。\n"
+              "主ファイル名の変更: バックアップのファイルは・・・\nplan_0.bak にします。\n");
+    EXPECT_EQ(o.out, "正常にplan.dxfに出力されました。\n");
+    EXPECT_EQ(readFile(dir.file("plan_0.bak")), original);
+
+    // A chosen backup writes the drawing of the same name.
+    dir.write("other.bak", original);
+    o = convert(dir, {"other.bak"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(readFile(dir.file("other.dxf")), readFile(plan));
+}
+
+TEST(cli, stored_conditions_are_the_defaults_and_are_never_written) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file(".config/Arkivo"));
+    const std::string stored = "[jouken]\nrad=.05\nlim=0\n";
+    const std::string ini = dir.write(".config/Arkivo/Kurvane.ini", stored);
+    const std::string src = sample("gh-joco-nz-dxf2gcode-plasma/ADLER.DXF");
+    std::filesystem::copy_file(src, dir.file("a.dxf"));
+
+    Outcome o = convert(dir, {"-o", "stored.dxf", "a.dxf"});
+    EXPECT_EQ(o.status, 0);
+    const ConditionTexts storedBoxes{"5", "50", "1000", "0"};
+    EXPECT_EQ(readFile(dir.file("stored.dxf")), windowOutput(src, storedBoxes));
+    EXPECT_NE(readFile(dir.file("stored.dxf")), windowOutput(src, kDefaultBoxes));
+
+    o = convert(dir, {"--radius-tolerance=20", "--centre-tolerance", "50", "--line-radius",
+                      "1000", "--target", "3", "-o", "given.dxf", "a.dxf"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(readFile(dir.file("given.dxf")), windowOutput(src, kDefaultBoxes));
+
+    o = convert(dir, {"a.dxf"});  // selection and run, which store in the window
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(readFile(ini), stored);
+    EXPECT_EQ(test::TempDir::namesIn(dir.file(".config/Arkivo")),
+              (std::vector<std::string>{"Kurvane.ini"}));
+}
+
+TEST(cli, exit_status_and_messages) {
+    test::TempDir dir;
+    dir.write("curve.dxf", drawing(test::curve()));
+    dir.write("lines.dxf", drawing(test::lineEntity("0", "0", "1", "1")));
+    dir.write("overflow.dxf", drawing(test::manyLines(5001) + test::curve()));
+    dir.write("afile", "");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // exact, or the start of it when it ends with "..."
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, 2, "arkivo-convert: no DRAWING given\nusage: arkivo-convert [options] DRAWING\n...", ""},
+        {{"--bogus", "curve.dxf"}, 2, "arkivo-convert: unknown option --bogus\n...", ""},
+        {{"-o"}, 2, "arkivo-convert: missing value for -o\n...", ""},
+        {{"a.dxf", "b.dxf"}, 2, "arkivo-convert: more than one DRAWING given\n...", ""},
+        {{"-o", "x.dxf", "missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n", ""},
+        {{"missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n", ""},
+        {{"-o", "afile/out.dxf", "curve.dxf"}, 2,
+         "書き込みエラー: ファイルに書き込めません。\nafile/out.dxf\n", ""},
+        {{"--target", "40000", "curve.dxf"}, 2,
+         "入力エラー: 収束目標は -32768 から 32767 の範囲で指定してください。\n", ""},
+        {{"-o", "x.dxf", "lines.dxf"}, 1,
+         "ポリラインがありません。: もう一度別ファイルを選択し直してください。\n", ""},
+        {{"--target", "-1", "-o", "x.dxf", "curve.dxf"}, 1,
+         "ポリラインがありません。: もう一度別ファイルを選択し直してください。\n", ""},
+        {{"-o", "x.dxf", ""}, 1, "ファイル名がありません。: ファイル名を指定してください。\n", ""},
+        {{"-o", "x.dxf", "overflow.dxf"}, 3,
+         "フローエラー(コード002): 出力要素の数が予定数を越えました。\n", ""},
+    };
+    const auto before = dir.names();
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& a : c.args) trace += "[" + a + "] ";
+        SCOPED_TRACE(trace);
+        const Outcome o = convert(dir, c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+        if (c.err.size() > 3 && c.err.substr(c.err.size() - 3) == "...")
+            EXPECT_EQ(o.err.substr(0, c.err.size() - 3), c.err.substr(0, c.err.size() - 3));
+        else
+            EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(dir.names(), before);  // nothing written, no backup made
+    }
+
+    const Outcome help = convert(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: arkivo-convert [options] DRAWING\n", 0), 0u);
+    EXPECT_NE(help.out.find("--target MM"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST(cli, exhausted_backups_end_the_program) {
+    test::TempDir dir;
+    const std::string original = drawing(test::curve());
+    dir.write("plan.dxf", original);
+    dir.write("plan.bak", "");
+    for (int n = 0; n <= 101; ++n) dir.write("plan_" + std::to_string(n) + ".bak", "");
+
+    const Outcome o = convert(dir, {"plan.dxf"});
+
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err,
+              "確認: バックアップが存在します。\n　主ファイル名を変更してバックアップファイルを作成します。\n"
+              "ファイルが異常です。: バックアップのファイルが生成できません。\nプログラムを終了します。\n");
+    EXPECT_EQ(readFile(dir.file("plan.dxf")), original);
+}
+
+// Processor time of the finished child processes, in seconds.
+double childCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(cli, a_drawing_of_hundreds_of_polylines_converts_well_under_a_second) {
+    std::string entities;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::pair<std::string, std::string>> points;
+        const double r = 10 + i;
+        for (int k = 0; k < 20; ++k)
+            points.emplace_back(std::to_string(1000 + r * std::cos(k * 0.15)),
+                                std::to_string(1000 + r * std::sin(k * 0.15)));
+        entities += test::polylineEntity(points, i % 2 ? "1" : "0");
+        const std::string x = std::to_string(i);
+        entities += test::lineEntity(x, "0", x, "7");
+        entities += test::dxfLines({"  0", "ARC", " 10", x, " 20", "0", " 40", "3", " 50", "10", " 51", "200"});
+        entities += test::dxfLines({"  0", "CIRCLE", " 10", x, " 20", "0", " 40", "2"});
+    }
+    test::TempDir dir;
+    dir.write("many.dxf", drawing(entities));
+
+    // Processor time rather than wall time: other work on the machine does not count.
+    const double before = childCpuSeconds();
+    const Outcome o = convert(dir, {"-o", "out.dxf", "many.dxf"});
+    const double spent = childCpuSeconds() - before;
+
+    EXPECT_EQ(o.status, 0);
+    EXPECT_LT(spent, 1.0);
+}
+
+}  // namespace
+}  // namespace arkivo
