@@ -1,0 +1,241 @@
+#include "app/qt/frmMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/conversion_run.h"
+#include "app/qt/frmRight.h"
+#include "app/source_selection.h"
+#include "dxf/number_text.h"
+
+namespace arkivo {
+
+namespace {
+constexpr char kTitle[] = "Arkivo";
+
+QLineEdit* numberBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedWidth(80);
+    return box;
+}
+}  // namespace
+
+frmMain::frmMain(Toolkit& toolkit, SettingsStore& store, Workspace& ws, QWidget* parent)
+    : QMainWindow(parent), toolkit_(toolkit), store_(store), ws_(ws) {
+    setObjectName(QStringLiteral("frmMain"));
+    buildWindow();
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &frmMain::timerTick);
+    load();
+}
+
+void frmMain::buildWindow() {
+    setWindowTitle(QString::fromUtf8(kTitle));
+    // A fixed-size tool window: no maximise button, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
+            &frmMain::exitChosen);
+    // A menu-bar item without a menu: it acts when clicked.
+    connect(menuBar()->addAction(QStringLiteral("ヘルプ(&H)")), &QAction::triggered, this,
+            &frmMain::helpChosen);
+    auto* infoMenu = menuBar()->addMenu(QStringLiteral("情報(&I)"));
+    connect(infoMenu->addAction(QStringLiteral("著作権(R&)")), &QAction::triggered, this,
+            &frmMain::aboutChosen);
+
+    auto* central = new QWidget(this);
+    auto* rows = new QVBoxLayout(central);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    pathBox_ = new QLineEdit(central);
+    pathBox_->setObjectName(QStringLiteral("Text1"));
+    pathBox_->setMinimumWidth(440);
+    rows->addWidget(pathBox_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* browseButton = new QPushButton(QStringLiteral("参照"), central);
+    browseButton->setObjectName(QStringLiteral("Command1"));
+    convertButton_ = new QPushButton(QStringLiteral("変換"), central);
+    convertButton_->setObjectName(QStringLiteral("Command2"));
+    connect(browseButton, &QPushButton::clicked, this, &frmMain::browseClicked);
+    connect(convertButton_, &QPushButton::clicked, this, &frmMain::convertClicked);
+    buttons->addWidget(browseButton);
+    buttons->addWidget(convertButton_);
+    buttons->addStretch();
+    rows->addLayout(buttons);
+
+    auto* viewerFrame = new QGroupBox(QStringLiteral("変換後ビューアー"), central);
+    viewerFrame->setObjectName(QStringLiteral("Frame1"));
+    auto* viewerRows = new QVBoxLayout(viewerFrame);
+    const char* captions[2] = {"表示する", "表示しない"};
+    for (int i = 0; i < 2; ++i) {
+        viewerOptions_[i] = new QRadioButton(QString::fromUtf8(captions[i]), viewerFrame);
+        viewerOptions_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        // clicked, not toggled: only the user's choice is stored.
+        connect(viewerOptions_[i], &QRadioButton::clicked, this,
+                [this, i] { viewerOptionClicked(i); });
+        viewerRows->addWidget(viewerOptions_[i]);
+    }
+
+    auto* lineFrame = new QGroupBox(QStringLiteral("線分置換条件"), central);
+    lineFrame->setObjectName(QStringLiteral("Frame2"));
+    auto* lineRow = new QHBoxLayout(lineFrame);
+    lineBox_ = numberBox(lineFrame, "Text5");
+    lineRow->addWidget(lineBox_);
+    lineRow->addWidget(new QLabel(QStringLiteral("R 以上は線分にする"), lineFrame));
+    lineRow->addStretch();
+
+    auto* arcFrame = new QGroupBox(QStringLiteral("円弧最適化条件"), central);
+    arcFrame->setObjectName(QStringLiteral("Frame3"));
+    auto* grid = new QGridLayout(arcFrame);
+    radBox_ = numberBox(arcFrame, "Text2");
+    offsetBox_ = numberBox(arcFrame, "Text3");
+    limBox_ = numberBox(arcFrame, "Text4");
+    const struct { const char* label; QLineEdit* box; const char* unit; } arcRows[] = {
+        {"半径許容範囲", radBox_, "%"}, {"中心誤差", offsetBox_, "%"}, {"収束目標", limBox_, "mm"}};
+    for (int r = 0; r < 3; ++r) {
+        grid->addWidget(new QLabel(QString::fromUtf8(arcRows[r].label), arcFrame), r, 0);
+        grid->addWidget(arcRows[r].box, r, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(arcRows[r].unit), arcFrame), r, 2);
+    }
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(viewerFrame);
+    left->addWidget(lineFrame);
+    auto* frames = new QHBoxLayout;
+    frames->addLayout(left);
+    frames->addWidget(arcFrame, 0, Qt::AlignTop);
+    rows->addLayout(frames);
+
+    setCentralWidget(central);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmMain::load() {
+    std::string cwd = QDir::currentPath().toStdString();
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    helpDir_ = cwd;
+    const std::string storedHelp = store_.readSetting("Kurvane", "Place", "help", "no");
+    if (storedHelp != "no")
+        helpDir_ = storedHelp;
+    else
+        store_.storeSetting("Kurvane", "Place", "help", helpDir_);
+    // Kept for the old per-application help file; nothing on this desktop opens it.
+    winHelpFile_ = helpDir_ + "help1.hlp";
+    helpPath_ = QCoreApplication::applicationDirPath().toStdString() + "/help_d.chm";
+
+    const ConditionTexts texts = conditionTexts(readConditions(store_));
+    radBox_->setText(QString::fromStdString(texts.rad));
+    offsetBox_->setText(QString::fromStdString(texts.offset));
+    lineBox_->setText(QString::fromStdString(texts.line));
+    limBox_->setText(QString::fromStdString(texts.lim));
+
+    const int del = readInt16(store_.readSetting("Kurvane", "Flg", "del", "0"));
+    viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
+
+    timer_->stop();
+    convertButton_->setText(QStringLiteral("変換"));
+}
+
+void frmMain::setViewerHooks(std::function<void()> show, std::function<void()> hide) {
+    showViewer_ = std::move(show);
+    hideViewer_ = std::move(hide);
+}
+
+void frmMain::chooseSource(const QString& path) {
+    // The dialog always hands back a full path; so does the command line.
+    const std::string chosen = QFileInfo(path).absoluteFilePath().toStdString();
+    selectSource(ws_, store_, *this, srcPath_, chosen);
+}
+
+void frmMain::browseClicked() { browseForSource(ws_, store_, *this, srcPath_); }
+
+void frmMain::convertClicked() {
+    RunOptions options;
+    options.viewerAfter = viewerOptions_[0]->isChecked();
+    const RunResult result = runConversion(ws_, store_, *this, srcPath_, boxTexts(), options);
+    if (result.startViewerTimer) timer_->start();
+}
+
+ConditionTexts frmMain::boxTexts() const {
+    return {radBox_->text().toStdString(), offsetBox_->text().toStdString(),
+            lineBox_->text().toStdString(), limBox_->text().toStdString()};
+}
+
+void frmMain::viewerOptionClicked(int index) {
+    store_.storeSetting("Kurvane", "Flg", "del", index == 1 ? "1" : "0");
+}
+
+void frmMain::timerTick() {
+    toolkit_.beep();
+    setTitle(kTitle);
+    timer_->stop();
+    // The viewer loads the backup and the result named after srcPath.
+    if (showViewer_) showViewer_();
+}
+
+bool frmMain::exitConfirmed() {
+    toolkit_.htmlHelp(helpPath_, kHelpCloseAll);
+    return toolkit_.messageBox("終了しますか？", "確認", MessageButtons::OkCancel) ==
+           MessageResult::Ok;
+}
+
+void frmMain::exitChosen() {
+    if (exitConfirmed()) toolkit_.endProgram();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!exitConfirmed()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    toolkit_.endProgram();
+}
+
+void frmMain::helpChosen() { toolkit_.htmlHelp(helpPath_, kHelpDisplayTopic); }
+
+void frmMain::aboutChosen() {
+    auto* about = new frmRight(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+}
+
+void frmMain::setTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void frmMain::showPath(const std::string& path) { pathBox_->setText(QString::fromStdString(path)); }
+
+void frmMain::showLim(const std::string& text) { limBox_->setText(QString::fromStdString(text)); }
+
+std::optional<std::pair<float, float>> frmMain::windowTopLeftTwips() {
+    const QScreen* s = screen();
+    const qreal dpiX = s ? s->logicalDotsPerInchX() : 96.0;
+    const qreal dpiY = s ? s->logicalDotsPerInchY() : 96.0;
+    const QPoint p = pos();
+    const float top = static_cast<float>(p.y()) * static_cast<float>(1440.0 / dpiY);
+    const float left = static_cast<float>(p.x()) * static_cast<float>(1440.0 / dpiX);
+    return std::make_pair(top, left);
+}
+
+void frmMain::hideViewer() {
+    if (hideViewer_) hideViewer_();
+}
+
+}  // namespace arkivo

@@ -1,0 +1,74 @@
+// The main window: the source path, "参照" and "変換", the viewer option, the
+// four conditions, the menus and the one-second timer that opens the viewer.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+#include "app/conditions.h"
+#include "app/main_view.h"
+#include "model/workspace.h"
+#include "platform/settings_store.h"
+#include "platform/toolkit.h"
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace arkivo {
+
+class frmMain : public QMainWindow, public MainView {
+    Q_OBJECT
+public:
+    frmMain(Toolkit& toolkit, SettingsStore& store, Workspace& ws, QWidget* parent = nullptr);
+
+    // The result viewer is a window of its own and plugs in here.
+    void setViewerHooks(std::function<void()> show, std::function<void()> hide);
+
+    // The command line's DRAWING: taken exactly as if chosen with "参照".
+    void chooseSource(const QString& path);
+
+    // Event handlers; tests call them directly, outside Qt's event dispatch.
+    void browseClicked();
+    void convertClicked();
+    void viewerOptionClicked(int index);
+    void timerTick();
+    void exitChosen();
+    void helpChosen();
+    void aboutChosen();
+
+    const std::string& sourcePath() const { return srcPath_; }
+    const std::string& helpDir() const { return helpDir_; }
+    const std::string& helpPath() const { return helpPath_; }
+    bool timerEnabled() const { return timer_->isActive(); }
+
+    void setTitle(const std::string& title) override;
+    void showPath(const std::string& path) override;
+    void showLim(const std::string& text) override;
+    std::optional<std::pair<float, float>> windowTopLeftTwips() override;
+    void hideViewer() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void load();
+    bool exitConfirmed();
+    ConditionTexts boxTexts() const;
+
+    Toolkit& toolkit_;
+    SettingsStore& store_;
+    Workspace& ws_;
+    std::string srcPath_, helpDir_, helpPath_, winHelpFile_;
+    QTimer* timer_ = new QTimer(this);
+    std::function<void()> showViewer_, hideViewer_;
+    QLineEdit *pathBox_ = nullptr, *radBox_ = nullptr, *offsetBox_ = nullptr;
+    QLineEdit *limBox_ = nullptr, *lineBox_ = nullptr;
+    QPushButton* convertButton_ = nullptr;
+    QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
+};
+
+}  // namespace arkivo

@@ -1,0 +1,33 @@
+// arkivo [DRAWING]: the main window; DRAWING is taken as if chosen with "参照".
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+
+#include "app/qt/frmMain.h"
+#include "model/workspace.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_toolkit.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);  // takes Qt's own options out of argv
+    QApplication::setApplicationName(QStringLiteral("Arkivo"));
+    // The interface is Japanese whatever the locale, Qt's own dialogs included.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    arkivo::QtToolkit toolkit;
+    arkivo::QtSettingsStore store;
+    auto ws = arkivo::Workspace::create(toolkit);
+    arkivo::frmMain window(toolkit, store, *ws);
+    toolkit.setOwner(&window);
+    window.show();
+
+    if (argc > 1) {
+        // After the window is up, so that the selection's messages sit on it.
+        const QString drawing = QString::fromLocal8Bit(argv[1]);
+        QTimer::singleShot(0, &window, [&window, drawing] { window.chooseSource(drawing); });
+    }
+    return app.exec();
+}

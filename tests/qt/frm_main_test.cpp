@@ -1,0 +1,326 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/qt/frmMain.h"
+#include "app/qt/frmRight.h"
+#include "fake_settings.h"
+#include "fake_toolkit.h"
+
+namespace arkivo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeSettingsStore;
+using test::FakeToolkit;
+using test::ProgramEnded;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+class main_window : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Built on first use, so that a test can fill the store beforehand.
+    frmMain& window() {
+        if (!window_) window_ = std::make_unique<frmMain>(toolkit, store, *ws);
+        return *window_;
+    }
+    QLineEdit* box(const char* name) { return window().findChild<QLineEdit*>(name); }
+    QRadioButton* option(int i) {
+        return window().findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(i));
+    }
+    QPushButton* button(const char* name) { return window().findChild<QPushButton*>(name); }
+    QAction* menuAction(const QString& text) {
+        for (QAction* a : window().menuBar()->actions()) {
+            if (a->text() == text) return a;
+            if (a->menu())
+                for (QAction* sub : a->menu()->actions())
+                    if (sub->text() == text) return sub;
+        }
+        return nullptr;
+    }
+
+    // The sample drawing, copied into the test's own folder.
+    std::string copySample(const std::string& name = "plate.dxf") {
+        const std::string path = folder() + "/" + name;
+        fs::copy_file(ARKIVO_SOURCE_DIR "/samples/plate.dxf", path);
+        return path;
+    }
+    std::string folder() const { return dir.path().toStdString(); }
+    std::string title() { return window().windowTitle().toStdString(); }
+
+    QTemporaryDir dir;
+    FakeToolkit toolkit;
+    FakeSettingsStore store;
+    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<frmMain> window_;
+};
+
+TEST_F(main_window, starts_with_the_default_conditions_and_stores_the_help_folder) {
+    window();
+    EXPECT_EQ(title(), "Arkivo");
+    EXPECT_EQ(box("Text2")->text(), "20");
+    EXPECT_EQ(box("Text3")->text(), "50");
+    EXPECT_EQ(box("Text5")->text(), "1000");
+    EXPECT_EQ(box("Text4")->text(), "3");
+    EXPECT_TRUE(option(0)->isChecked());
+    EXPECT_FALSE(window().timerEnabled());
+    EXPECT_EQ(button("Command2")->text(), "変換");
+    EXPECT_EQ(box("Text1")->text(), "");
+
+    const std::string cwd = QDir::currentPath().toStdString() + "/";
+    EXPECT_EQ(window().helpDir(), cwd);
+    EXPECT_EQ(store.value("Kurvane", "Place", "help"), cwd);
+    EXPECT_EQ(window().helpPath(), QApplication::applicationDirPath().toStdString() + "/help_d.chm");
+}
+
+TEST_F(main_window, starts_with_the_stored_conditions_and_viewer_option) {
+    store.values = {{{"Kurvane", "jouken", "rad"}, "0.004"},
+                    {{"Kurvane", "jouken", "offset"}, "0.125"},
+                    {{"Kurvane", "jouken", "line"}, "250.5"},
+                    {{"Kurvane", "jouken", "lim"}, "5"},
+                    {{"Kurvane", "Flg", "del"}, "1"},
+                    {{"Kurvane", "Place", "help"}, "/opt/help/"}};
+    window();
+    EXPECT_EQ(box("Text2")->text(), ".4");
+    EXPECT_EQ(box("Text3")->text(), "12.5");
+    EXPECT_EQ(box("Text5")->text(), "250.5");
+    EXPECT_EQ(box("Text4")->text(), "5");
+    EXPECT_TRUE(option(1)->isChecked());
+    EXPECT_FALSE(option(0)->isChecked());
+    EXPECT_EQ(window().helpDir(), "/opt/help/");
+    EXPECT_TRUE(store.stores.empty());  // a stored help folder is not written again
+}
+
+TEST_F(main_window, shows_every_caption_laid_out_top_to_bottom) {
+    frmMain& w = window();
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(button("Command1")->text(), "参照");
+    EXPECT_EQ(option(0)->text(), "表示する");
+    EXPECT_EQ(option(1)->text(), "表示しない");
+    QStringList frames, labels;
+    for (auto* f : w.findChildren<QGroupBox*>()) frames << f->title();
+    for (auto* l : w.findChildren<QLabel*>()) labels << l->text();
+    frames.sort();
+    EXPECT_EQ(frames, QStringList({"円弧最適化条件", "変換後ビューアー", "線分置換条件"}));
+    for (const char* text : {"R 以上は線分にする", "半径許容範囲", "中心誤差", "収束目標", "%", "mm"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text)));
+    }
+    for (const char* text : {"ファイル(&F)", "終了(&Q)", "ヘルプ(&H)", "情報(&I)", "著作権(R&)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(menuAction(QString::fromUtf8(text)), nullptr);
+    }
+    EXPECT_EQ(menuAction("ヘルプ(&H)")->menu(), nullptr);  // acts when clicked
+
+    w.show();
+    auto at = [&](QWidget* c) { return c->mapTo(&w, QPoint(0, 0)); };
+    auto* viewerFrame = w.findChild<QGroupBox*>("Frame1");
+    auto* lineFrame = w.findChild<QGroupBox*>("Frame2");
+    auto* arcFrame = w.findChild<QGroupBox*>("Frame3");
+    EXPECT_LT(at(box("Text1")).y(), at(button("Command1")).y());
+    EXPECT_EQ(at(button("Command1")).y(), at(button("Command2")).y());
+    EXPECT_LT(at(button("Command1")).x(), at(button("Command2")).x());
+    EXPECT_LT(at(button("Command1")).y(), at(viewerFrame).y());
+    EXPECT_LT(at(viewerFrame).y(), at(lineFrame).y());
+    EXPECT_LT(at(viewerFrame).x(), at(arcFrame).x());
+    EXPECT_GE(box("Text1")->width(), arcFrame->geometry().right() - viewerFrame->x());
+}
+
+TEST_F(main_window, a_run_before_any_selection_asks_for_a_file_whatever_the_path_box_says) {
+    const std::string drawing = copySample();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "path typed into the box" : "empty path box");
+        toolkit.messages.clear();
+        if (typed) QTest::keyClicks(box("Text1"), QString::fromStdString(drawing));
+        button("Command2")->click();
+        ASSERT_EQ(toolkit.messages.size(), 1u);
+        EXPECT_EQ(toolkit.messages[0].text, "ファイル名を指定してください。");
+        EXPECT_EQ(toolkit.messages[0].title, "ファイル名がありません。");
+        EXPECT_EQ(title(), "Arkivo");
+        EXPECT_EQ(window().sourcePath(), "");
+    }
+    EXPECT_EQ(readFile(drawing), readFile(ARKIVO_SOURCE_DIR "/samples/plate.dxf"));
+    EXPECT_FALSE(fs::exists(folder() + "/plate.bak"));
+}
+
+TEST_F(main_window, a_chosen_drawing_is_converted_in_place_and_reported) {
+    const std::string drawing = copySample();
+    const std::string original = readFile(drawing);
+    store.values[{"Kurvane", "Path", "initName"}] = "/drawings/";
+    toolkit.dialogAnswers = {drawing};
+    button("Command1")->click();
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    EXPECT_EQ(toolkit.dialogs[0].first,
+              "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak");
+    EXPECT_EQ(toolkit.dialogs[0].second, "/drawings/");
+    EXPECT_EQ(box("Text1")->text().toStdString(), drawing);
+    EXPECT_EQ(readFile(folder() + "/plate.bak"), original);
+    EXPECT_TRUE(toolkit.messages.empty());
+
+    option(1)->click();
+    window().move(32, 48);
+    button("Command2")->click();
+
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].text, "正常に" + drawing + "に出力されました。");
+    EXPECT_EQ(toolkit.messages[0].title, "変換完了");
+    EXPECT_EQ(toolkit.beeps, 1);
+    EXPECT_EQ(title(), "Arkivo");
+    EXPECT_FALSE(window().timerEnabled());
+    const std::string result = readFile(drawing);
+    EXPECT_EQ(result.find("POLYLINE"), std::string::npos);
+    EXPECT_NE(result.find("\r\nCIRCLE\r\n"), std::string::npos);
+    EXPECT_NE(result.find("\r\nARC\r\n"), std::string::npos);
+    EXPECT_NE(result.find("\r\nLINE\r\n"), std::string::npos);
+    // 96 dots per inch: 15 twips a pixel.
+    EXPECT_EQ(store.value("Merovan", "Startup", "Left"), "480");
+    EXPECT_EQ(store.value("Merovan", "Startup", "Top"), "720");
+    EXPECT_EQ(store.value("Kurvane", "jouken", "rad"), ".2");
+}
+
+TEST_F(main_window, with_the_viewer_option_the_timer_tick_ends_the_run) {
+    toolkit.dialogAnswers = {copySample()};
+    button("Command1")->click();
+    int viewerShown = 0;
+    window().setViewerHooks([&] { ++viewerShown; }, [] {});
+    ASSERT_TRUE(option(0)->isChecked());
+    window().convertClicked();
+    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_TRUE(window().timerEnabled());
+    EXPECT_EQ(window().findChild<QTimer*>("Timer1")->interval(), 1000);
+    EXPECT_EQ(title(), "変換中");
+    EXPECT_EQ(viewerShown, 0);
+
+    window().timerTick();
+    EXPECT_EQ(toolkit.beeps, 1);
+    EXPECT_EQ(title(), "Arkivo");
+    EXPECT_FALSE(window().timerEnabled());
+    EXPECT_EQ(viewerShown, 1);
+}
+
+TEST_F(main_window, exhausted_retries_leave_minus_one_in_the_target_box) {
+    // The chain runs straight back to the vertex it came from: every attempt
+    // meets two equal points in a three-point circle.
+    const std::string drawing = folder() + "/back.dxf";
+    writeFile(drawing,
+              "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOLYLINE\r\n 70\r\n     0\r\n"
+              "  0\r\nVERTEX\r\n 10\r\n10\r\n 20\r\n10\r\n"
+              "  0\r\nVERTEX\r\n 10\r\n20\r\n 20\r\n10\r\n"
+              "  0\r\nVERTEX\r\n 10\r\n10\r\n 20\r\n10\r\n"
+              "  0\r\nVERTEX\r\n 10\r\n20\r\n 20\r\n10\r\n"
+              "  0\r\nSEQEND\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    option(1)->click();
+    window().chooseSource(QString::fromStdString(drawing));
+    window().convertClicked();
+    EXPECT_EQ(box("Text4")->text(), "-1");
+    EXPECT_EQ(store.value("Kurvane", "jouken", "lim"), "3");
+    ASSERT_FALSE(toolkit.messages.empty());
+    EXPECT_EQ(toolkit.messages.back().title, "変換完了");
+}
+
+TEST_F(main_window, clicking_a_viewer_option_stores_its_index) {
+    option(1)->click();
+    EXPECT_EQ(store.value("Kurvane", "Flg", "del"), "1");
+    option(0)->click();
+    EXPECT_EQ(store.value("Kurvane", "Flg", "del"), "0");
+}
+
+TEST_F(main_window, cancel_in_the_exit_confirmation_keeps_the_window) {
+    window().show();
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "終了(&Q)" : "window closed");
+        toolkit.messages.clear();
+        toolkit.helpCalls.clear();
+        toolkit.answers = {MessageResult::Cancel};
+        if (fromMenu)
+            window().exitChosen();
+        else
+            EXPECT_FALSE(window().close());
+        EXPECT_TRUE(window().isVisible());
+        ASSERT_EQ(toolkit.messages.size(), 1u);
+        EXPECT_EQ(toolkit.messages[0].text, "終了しますか？");
+        EXPECT_EQ(toolkit.messages[0].title, "確認");
+        EXPECT_EQ(toolkit.messages[0].buttons, MessageButtons::OkCancel);
+        ASSERT_EQ(toolkit.helpCalls.size(), 1u);
+        EXPECT_EQ(toolkit.helpCalls[0], std::make_pair(window().helpPath(), kHelpCloseAll));
+    }
+    EXPECT_FALSE(toolkit.ended);
+}
+
+TEST_F(main_window, ok_in_the_exit_confirmation_ends_the_program) {
+    toolkit.answers = {MessageResult::Ok};
+    EXPECT_THROW(window().exitChosen(), ProgramEnded);
+    EXPECT_TRUE(toolkit.ended);
+}
+
+TEST_F(main_window, help_menu_opens_the_help_file_at_its_default_topic) {
+    menuAction("ヘルプ(&H)")->trigger();
+    ASSERT_EQ(toolkit.helpCalls.size(), 1u);
+    EXPECT_EQ(toolkit.helpCalls[0], std::make_pair(window().helpPath(), kHelpDisplayTopic));
+}
+
+TEST_F(main_window, about_box_is_modal_and_centred_on_the_screen) {
+    menuAction("著作権(R&)")->trigger();
+    frmRight* about = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmRight*>(w); f && f->isVisible()) about = f;
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "ソフト情報");
+    EXPECT_EQ(about->windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(about->findChildren<QPushButton*>().isEmpty());
+    EXPECT_NE(about->findChild<QLabel*>("Picture1")->pixmap().isNull(), true);
+    EXPECT_TRUE(about->findChild<QLabel*>("Label1")->text().startsWith("Arkivo"));
+    const QPoint screenCentre = about->screen()->availableGeometry().center();
+    EXPECT_LE((about->geometry().center() - screenCentre).manhattanLength(), 1);
+    about->close();
+}
+
+TEST_F(main_window, a_drawing_named_on_the_command_line_is_chosen_as_with_browse) {
+    const std::string drawing = copySample();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    window().chooseSource("plate.dxf");
+    QDir::setCurrent(QApplication::applicationDirPath());
+    EXPECT_EQ(window().sourcePath(), drawing);
+    EXPECT_EQ(box("Text1")->text().toStdString(), drawing);
+    EXPECT_EQ(store.value("Kurvane", "Path", "initName"), folder() + "/");
+    EXPECT_TRUE(fs::exists(folder() + "/plate.bak"));
+
+    // The second time the plain backup exists: the same messages as "参照" shows.
+    window().chooseSource(QString::fromStdString(drawing));
+    ASSERT_EQ(toolkit.messages.size(), 2u);
+    EXPECT_EQ(toolkit.messages[0].title, "確認");
+    EXPECT_EQ(toolkit.messages[1].text,
+              "バックアップのファイルは・・・\n" + folder() + "/plate_0.bak にします。");
+    EXPECT_TRUE(fs::exists(folder() + "/plate_0.bak"));
+}
+
+}  // namespace
+}  // namespace arkivo

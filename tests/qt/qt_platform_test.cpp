@@ -1,0 +1,101 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "app/ini_settings.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace arkivo {
+namespace {
+
+TEST(qt_file_filter, pairs_of_caption_and_pattern_become_qt_choices) {
+    const struct {
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {"図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak",
+         "図面ファイル (*.dxf);;バックアップファイル (*.bak)"},
+        {"Drawings|*.dxf;*.DXF", "Drawings (*.dxf *.DXF)"},
+        {"All (*.*)|*.*|dangling", "All (*.*)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(qtFileFilter(c.filter).toStdString(), c.expected);
+    }
+}
+
+// Records messages instead of opening a modal box.
+class QuietQtToolkit : public QtToolkit {
+public:
+    MessageResult messageBox(const std::string& text, const std::string& title,
+                             MessageButtons) override {
+        messages.emplace_back(text, title);
+        return MessageResult::Ok;
+    }
+    std::vector<std::pair<std::string, std::string>> messages;
+};
+
+TEST(qt_toolkit, a_missing_help_file_is_reported_and_closing_help_is_silent) {
+    QuietQtToolkit toolkit;
+    toolkit.htmlHelp("/nonexistent/help_d.chm", kHelpCloseAll);
+    EXPECT_TRUE(toolkit.messages.empty());
+    toolkit.htmlHelp("/nonexistent/help_d.chm", kHelpDisplayTopic);
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].first, "ヘルプファイルが見つかりません。\n/nonexistent/help_d.chm");
+    EXPECT_EQ(toolkit.messages[0].second, "ヘルプ");
+}
+
+TEST(qt_settings_store, keeps_one_ini_file_per_application_in_the_config_folder) {
+    QtSettingsStore store;
+    const std::string config = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+    EXPECT_EQ(store.fileName("Kurvane"), config + "/Arkivo/Kurvane.ini");
+    EXPECT_EQ(store.fileName("Merovan"), config + "/Arkivo/Merovan.ini");
+}
+
+TEST(qt_settings_store, gives_the_default_until_a_value_is_stored) {
+    for (const char* application : {"Kurvane", "Merovan"}) {
+        QSettings s(QSettings::IniFormat, QSettings::UserScope, "Arkivo", application);
+        s.clear();
+    }
+    {
+        QtSettingsStore store;
+        EXPECT_EQ(store.readSetting("Kurvane", "jouken", "rad", "0.2"), "0.2");
+        store.storeSetting("Kurvane", "jouken", "rad", "0.35");
+        store.storeSetting("Merovan", "Startup", "Top", "1440");
+        EXPECT_EQ(store.readSetting("Kurvane", "jouken", "rad", "0.2"), "0.35");
+        // Same key in another application or section is another value.
+        EXPECT_EQ(store.readSetting("Merovan", "jouken", "rad", "x"), "x");
+        EXPECT_EQ(store.readSetting("Kurvane", "Startup", "Top", "x"), "x");
+    }
+    QtSettingsStore later;
+    EXPECT_EQ(later.readSetting("Kurvane", "jouken", "rad", "0.2"), "0.35");
+    EXPECT_EQ(later.readSetting("Merovan", "Startup", "Top", ""), "1440");
+    const QString ini = QString::fromStdString(later.fileName("Kurvane"));
+    EXPECT_TRUE(QFileInfo::exists(ini));
+}
+
+// The window and the headless converter share one file per application.
+TEST(qt_settings_store, shares_its_file_with_the_core_ini_store) {
+    const char* values[] = {".2", "/home/ユーザー/図面/", "a,b", "a, b", "C:\\data\\", " padded ",
+                            "", "semi;colon", "@at", "\"quoted\"", "tab\there", "=x=y"};
+    int n = 0;
+    for (const char* value : values) {
+        SCOPED_TRACE(std::string("value: [") + value + "]");
+        const std::string key = "k" + std::to_string(n++);
+        {
+            QtSettingsStore qt;
+            qt.storeSetting("Kurvane", "Path", key + "q", value);
+        }
+        IniSettingsStore core;
+        EXPECT_EQ(core.readSetting("Kurvane", "Path", key + "q", "absent"), value);
+        core.storeSetting("Kurvane", "Path", key + "c", value);
+        QtSettingsStore qt;
+        EXPECT_EQ(qt.readSetting("Kurvane", "Path", key + "c", "absent"), value);
+    }
+}
+
+}  // namespace
+}  // namespace arkivo
