@@ -1,7 +1,10 @@
 #include "dxf/number_text.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -41,6 +44,57 @@ std::string plainSixDecimals(double value) {
 bool outOfCoordRange(double value) { return !std::isfinite(value * 1000000); }
 
 double roundHalfUp4(double value) { return std::floor(value * 10000 + 0.5) / 10000; }
+
+// roundClean without the text, for magnitudes from 1e-4 up to 1e14, whose
+// general text never takes the exponent form. The value is rounded to 15
+// significant digits from its exact binary value, halves to even, as printf
+// does; reading that text back is one correctly rounded division by a power
+// of ten that a double holds exactly. The segment fitting cleans two shares
+// per vertex, so the text round trip dominated the conversion time.
+bool roundCleanFast(double value, double& out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e14)) return false;
+    static constexpr auto kPow10 = [] {
+        std::array<std::uint64_t, 19> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    // magnitude = mantissa / 2^shift, shift 6..66 in this range.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biasedExp = static_cast<int>(bits >> 52);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - biasedExp;
+
+    // Decimal exponent: floor(binary exponent * log10(2)) is at most one
+    // short, and the digit count below settles it.
+    int decimalExp = ((biasedExp - 1023) * 1233) >> 12;
+    unsigned __int128 scaled = 0;
+    bool exact = false;
+    for (int attempt = 0; attempt < 3 && !exact; ++attempt) {
+        const int digits = 14 - decimalExp;
+        if (digits < 0 || digits > 18) return false;
+        scaled = static_cast<unsigned __int128>(mantissa) * kPow10[digits];
+        const unsigned __int128 whole = scaled >> shift;
+        if (whole < kPow10[14])
+            --decimalExp;
+        else if (whole >= kPow10[15])
+            ++decimalExp;
+        else
+            exact = true;
+    }
+    if (!exact) return false;
+    const int digits = 14 - decimalExp;
+    const unsigned __int128 one = 1;
+    std::uint64_t rounded = static_cast<std::uint64_t>(scaled >> shift);
+    const unsigned __int128 rest = scaled & ((one << shift) - 1);
+    const unsigned __int128 half = one << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+
+    const double result = static_cast<double>(rounded) / static_cast<double>(kPow10[digits]);
+    out = value < 0 ? -result : result;
+    return true;
+}
 
 }  // namespace
 
@@ -160,6 +214,8 @@ std::string formatCoordFix(double value) {
 }
 
 double roundClean(double value) {
+    double fast = 0;
+    if (roundCleanFast(value, fast)) return fast;
     if (!std::isfinite(value)) return value;
     const std::string t = generalText(value);
     if (hasExponent(t)) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "dxf/number_text.h"
 
@@ -190,6 +192,31 @@ TEST(number_text, round_clean_keeps_15_digits_or_7_decimals_for_tiny_values) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(roundClean(c.value), c.clean);
+    }
+}
+
+// roundClean skips the text for ordinary magnitudes; it must still give what
+// reading back its 15-digit general text gives, halves and borders included.
+TEST(number_text, round_clean_agrees_with_its_text_at_halves_and_borders) {
+    std::vector<double> values = {
+        1.000030517578125,    // 1 + 2^-15: exactly halfway at the 15th digit
+        1.000030517578375,    // not a tie: 16 digits
+        2.0000152587890625,   // 2 + 2^-16
+        123456.789012345678,  // 15 digits spread over both sides of the point
+        99999999999999.99,    // just below the top of the range: rounds up to 1e14
+        0.99999999999999994,  // rounds up to 1
+        -0.30000000000000004,
+    };
+    for (int k = -4; k <= 14; ++k) {
+        const double p = std::pow(10.0, k);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.0));
+        values.push_back(std::nextafter(p, 1e300));
+    }
+    for (double v : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << v);
+        EXPECT_EQ(roundClean(v), readNumber(generalText(v)));
+        EXPECT_EQ(roundClean(-v), readNumber(generalText(-v)));
     }
 }
 

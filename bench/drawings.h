@@ -1,0 +1,39 @@
+// Drawings generated in memory for the benchmarks: ASCII DXF text with CR LF
+// line ends, an ENTITIES section of POLYLINE entities only. Every generator
+// keeps the conversion's output small (well under the 5000 output rows), so
+// that a million vertices can be converted in one pass.
+#pragma once
+
+#include <string>
+
+namespace arkivo::bench {
+
+// How a VERTEX entity is written: the bare R12 form (layer, x, y, z), or the
+// R14 form with handle and subclass markers that newer CAD programs write.
+enum class VertexStyle { R12, R14 };
+
+struct Drawing {
+    std::string text;
+    long vertices = 0;
+    int polylines = 0;
+    VertexStyle style = VertexStyle::R12;
+};
+
+// Closed polylines sampled from circles at 3000 vertices: one CIRCLE each.
+Drawing circles(long minVertices);
+
+// Open spirals of 3000 vertices whose radius doubles: a few ARCs each.
+Drawing spirals(long minVertices);
+
+// One open zig-zag: its segments stay straight and come out as LINEs, one
+// row for a few segments, so it is kept short.
+Drawing zigzag(int vertices);
+
+// Wavy polylines of 3000 vertices whose vertices carry bulges, with straight
+// stretches; the last vertex has a group 42, so they take the bulge path.
+Drawing bulgeWaves(long minVertices);
+
+// A bit of everything, at least `minVertices` in all.
+Drawing mixed(long minVertices, VertexStyle style = VertexStyle::R12);
+
+}  // namespace arkivo::bench

@@ -1,0 +1,232 @@
+// Second pass of the straight path: runs of arcs of like radius and centre
+// become one arc through three points of the run, and the seam of a closed
+// polyline is joined. Also the merged-arc construction the length grouping
+// shares.
+#include <cmath>
+#include <cstddef>
+
+#include "smoothing/geometry.h"
+#include "smoothing/pipeline.h"
+
+namespace arkivo {
+
+namespace {
+
+bool samePoint(double ax, double ay, double bx, double by) { return ax == bx && ay == by; }
+
+// Compatibility is always judged against the run's first arc, never the
+// previous member, so a slowly drifting chain is cut into several runs.
+bool compatible(const Workspace& ws, const Element& candidate, const Element& first) {
+    return candidate.arc.ra < first.arc.ra * (1 + ws.rad) &&
+           candidate.arc.ra > first.arc.ra * (1 - ws.rad) &&
+           pointDistance(first.arc.cx, first.arc.cy, candidate.arc.cx, candidate.arc.cy) <
+               first.arc.ra * ws.offset;
+}
+
+// Index of the smallest distance among entries first..last; the earlier entry
+// keeps a tie.
+std::size_t nearestToMiddle(const std::vector<RunPoint>& table, std::size_t first,
+                            std::size_t last) {
+    std::size_t best = first;
+    for (std::size_t e = first + 1; e <= last; ++e)
+        if (table[e].dist < table[best].dist) best = e;
+    return best;
+}
+
+// Nearest entry to `target` by position among entries 1 .. size-2 whose point
+// differs from the start point and from `avoid` (when given).
+const RunPoint* nearestAt(const std::vector<RunPoint>& table, double target,
+                          const RunPoint* avoid) {
+    const RunPoint& start = table.front();
+    const RunPoint* best = nullptr;
+    double bestGap = 0;
+    for (std::size_t e = 1; e + 1 < table.size(); ++e) {
+        const RunPoint& p = table[e];
+        if (samePoint(p.x, p.y, start.x, start.y)) continue;
+        if (avoid && samePoint(p.x, p.y, avoid->x, avoid->y)) continue;
+        const double gap = std::abs(p.pos - target);
+        if (!best || gap < bestGap) {
+            best = &p;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<RunPoint> runPointTable(const Element* run, int count) {
+    double total = 0;
+    for (int k = 0; k < count; ++k) total = total + run[k].arc.arcLen;
+    const double half = total / 2;
+
+    std::vector<RunPoint> table;
+    table.reserve(static_cast<std::size_t>(count) * 3);
+    double c = 0;
+    for (int k = 0; k < count; ++k) {
+        const Element& e = run[k];
+        const double d = e.arc.arcLen;
+        const double startPos = c;
+        const double midPos = c + d / 2;
+        const double endPos = c + d;
+        table.push_back({e.stX, e.stY, std::abs(startPos - half), startPos});
+        table.push_back({e.midX, e.midY, std::abs(midPos - half), midPos});
+        table.push_back({e.enX, e.enY, std::abs(endPos - half), endPos});
+        c = c + d;
+    }
+    return table;
+}
+
+bool ringCircle(Workspace& ws, const std::vector<RunPoint>& table, Element& out) {
+    if (table.size() < 3) return false;
+    const double length = table.back().pos;
+    const RunPoint* q1 = nearestAt(table, length / 3, nullptr);
+    if (!q1) return false;
+    const RunPoint* q2 = nearestAt(table, 2 * length / 3, q1);
+    if (!q2) return false;
+
+    const RunPoint& start = table.front();
+    inkAngle(ws).cir_3point(start.x, start.y, q1->x, q1->y, q2->x, q2->y);
+    const ThreePointArc& circle = ws.threePointArc;
+
+    Element e;
+    e.kind = 1;
+    e.stX = start.x;
+    e.stY = start.y;
+    e.enX = start.x;
+    e.enY = start.y;
+    e.arc.cx = circle.cx;
+    e.arc.cy = circle.cy;
+    e.arc.ra = circle.ra;
+    e.arc.bulge = 0;
+    e.arc.sa = 0;
+    e.arc.ea = 360;
+    e.arc.arcLen = e.arc.ra * 2 * kPi * 360 / 360;
+    dxfConv(ws).getmidPoint(e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);
+    e.midX = ws.arcMidPoint.x;
+    e.midY = ws.arcMidPoint.y;
+    out = e;
+    return true;
+}
+
+Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table) {
+    const RunPoint& start = table.front();
+    const RunPoint& end = table.back();
+    Element e;
+    // Handing cir_3point the start twice would keep a stale circle and force
+    // retries that cannot help: a ring becomes a circle instead.
+    if (samePoint(start.x, start.y, end.x, end.y) && ringCircle(ws, table, e)) return e;
+
+    const RunPoint& middle = table[nearestToMiddle(table, 1, table.size() - 2)];
+    inkAngle(ws).cir_3point(start.x, start.y, middle.x, middle.y, end.x, end.y);
+    const ThreePointArc& circle = ws.threePointArc;
+
+    e.kind = 1;
+    e.stX = start.x;
+    e.stY = start.y;
+    e.enX = end.x;
+    e.enY = end.y;
+    e.arc.cx = circle.cx;
+    e.arc.cy = circle.cy;
+    e.arc.ra = circle.ra;
+    e.arc.bulge = circle.bulge;
+    e.arc.sa = circle.sa * 180 / kPi;
+    e.arc.ea = circle.ea * 180 / kPi;
+    e.arc.arcLen = circle.ra * 2 * kPi * (circle.ea - circle.sa) / kTwoPi;
+    dxfConv(ws).getmidPoint(e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);
+    e.midX = ws.arcMidPoint.x;
+    e.midY = ws.arcMidPoint.y;
+    return e;
+}
+
+void copyElement(Workspace& ws, std::int16_t index) {
+    const Element& s = ws.segList[static_cast<std::size_t>(index)];
+    Element t;
+    t.kind = s.kind;
+    t.stX = s.stX;
+    t.stY = s.stY;
+    t.enX = s.enX;
+    t.enY = s.enY;
+    t.arc.cx = s.arc.cx;
+    t.arc.cy = s.arc.cy;
+    t.arc.sa = s.arc.sa;
+    t.arc.ea = s.arc.ea;
+    t.arc.ra = s.arc.ra;
+    t.arc.bulge = s.arc.bulge;
+    t.arc.arcLen = s.arc.ra * 2 * kPi * (s.arc.ea - s.arc.sa) / 360;
+    dxfConv(ws).getmidPoint(s.arc.cx, s.arc.cy, s.arc.ra, s.arc.sa, s.arc.ea);
+    t.midX = ws.arcMidPoint.x;
+    t.midY = ws.arcMidPoint.y;
+    ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] = t;
+    ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
+}
+
+void buildMergedArc(Workspace& ws, std::int16_t first, std::int16_t last) {
+    const auto table = runPointTable(&ws.segList[static_cast<std::size_t>(first)], last - first + 1);
+    ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] = arcOverRun(ws, table);
+    ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
+}
+
+void mergeArcs(Workspace& ws) {
+    const int count = ws.segCount;
+    const auto& seg = ws.segList;
+    int p = 0;
+    while (p <= count - 1) {
+        if (p == count - 1) {
+            copyElement(ws, static_cast<std::int16_t>(p));
+            return;
+        }
+        const int f = p;
+        const Element& head = seg[static_cast<std::size_t>(f)];
+        bool alone = true;
+        for (int i = f + 1; i <= count - 1; ++i) {
+            if (head.kind != 1) {
+                copyElement(ws, static_cast<std::int16_t>(f));
+                p = i;
+                break;
+            }
+            if (compatible(ws, seg[static_cast<std::size_t>(i)], head)) {
+                alone = false;
+                if (i == count - 1) {
+                    buildMergedArc(ws, static_cast<std::int16_t>(f), static_cast<std::int16_t>(i));
+                    return;
+                }
+                continue;
+            }
+            if (alone)
+                copyElement(ws, static_cast<std::int16_t>(f));
+            else
+                buildMergedArc(ws, static_cast<std::int16_t>(f), static_cast<std::int16_t>(i - 1));
+            p = i;
+            break;
+        }
+    }
+}
+
+void joinSeamArcs(Workspace& ws) {
+    // A lone element would be joined with itself and vanish.
+    if (ws.mergedCount < 2 || ws.polyFlags == 0) return;
+
+    Element& a = ws.mergedList[0];
+    const Element& z = ws.mergedList[static_cast<std::size_t>(ws.mergedCount - 1)];
+    const bool close = z.arc.ra < a.arc.ra * (1 + ws.rad) && z.arc.ra > a.arc.ra * (1 - ws.rad) &&
+                       pointDistance(a.arc.cx, a.arc.cy, z.arc.cx, z.arc.cy) < a.arc.ra * ws.rad;
+    if (!close) return;
+
+    // The path runs along Z, then along A.
+    const double zl = z.arc.arcLen;
+    const double al = a.arc.arcLen;
+    const double half = (al + zl) / 2;
+    const std::vector<RunPoint> table = {
+        {z.stX, z.stY, std::abs(0 - half), 0},
+        {z.midX, z.midY, std::abs(zl / 2 - half), zl / 2},
+        {z.enX, z.enY, std::abs(zl - half), zl},
+        {a.stX, a.stY, std::abs(al - half), zl},
+        {a.midX, a.midY, std::abs(al / 2 - half), zl + al / 2},
+        {a.enX, a.enY, std::abs(0 - half), zl + al},
+    };
+    a = arcOverRun(ws, table);
+    ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount - 1);
+}
+
+}  // namespace arkivo

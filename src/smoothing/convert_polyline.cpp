@@ -1,0 +1,19 @@
+// A whole polyline, once its SEQEND has been read: the bulge path when its
+// last vertex carried a bulge, else the straight path. Both end in the rows.
+#include "smoothing/pipeline.h"
+
+namespace arkivo {
+
+void convertPolyline(Workspace& ws) {
+    if (ws.bulgeCount != 0) {
+        convertBulgePolyline(ws);
+        outputPolyline(ws);
+        return;
+    }
+    fitSegmentChain(ws);
+    mergeArcs(ws);
+    joinSeamArcs(ws);
+    outputPolyline(ws);
+}
+
+}  // namespace arkivo
