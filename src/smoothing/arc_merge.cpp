@@ -139,8 +139,7 @@ Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table) {
     return e;
 }
 
-void copyElement(Workspace& ws, std::int16_t index) {
-    const Element& s = ws.segList[static_cast<std::size_t>(index)];
+Element copiedElement(Workspace& ws, const Element& s) {
     Element t;
     t.kind = s.kind;
     t.stX = s.stX;
@@ -157,7 +156,12 @@ void copyElement(Workspace& ws, std::int16_t index) {
     dxfConv(ws).getmidPoint(s.arc.cx, s.arc.cy, s.arc.ra, s.arc.sa, s.arc.ea);
     t.midX = ws.arcMidPoint.x;
     t.midY = ws.arcMidPoint.y;
-    ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] = t;
+    return t;
+}
+
+void copyElement(Workspace& ws, std::int16_t index) {
+    ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
+        copiedElement(ws, ws.segList[static_cast<std::size_t>(index)]);
     ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
 }
 

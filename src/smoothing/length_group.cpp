@@ -33,24 +33,8 @@ void copyEachFrom(Workspace& ws, int from) {
 }  // namespace
 
 void copyToFinal(Workspace& ws, std::int16_t index) {
-    const Element& e = ws.mergedList[static_cast<std::size_t>(index)];
-    Element t;
-    t.kind = e.kind;
-    t.stX = e.stX;
-    t.stY = e.stY;
-    t.enX = e.enX;
-    t.enY = e.enY;
-    t.arc.cx = e.arc.cx;
-    t.arc.cy = e.arc.cy;
-    t.arc.sa = e.arc.sa;
-    t.arc.ea = e.arc.ea;
-    t.arc.ra = e.arc.ra;
-    t.arc.bulge = e.arc.bulge;
-    t.arc.arcLen = e.arc.ra * 2 * kPi * (e.arc.ea - e.arc.sa) / 360;
-    dxfConv(ws).getmidPoint(e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);
-    t.midX = ws.arcMidPoint.x;
-    t.midY = ws.arcMidPoint.y;
-    ws.finalList[static_cast<std::size_t>(ws.finalCount)] = t;
+    ws.finalList[static_cast<std::size_t>(ws.finalCount)] =
+        copiedElement(ws, ws.mergedList[static_cast<std::size_t>(index)]);
     ws.finalCount = static_cast<std::int16_t>(ws.finalCount + 1);
 }
 

@@ -18,6 +18,10 @@ void fitSegmentChain(Workspace& ws);
 void mergeArcs(Workspace& ws);
 void joinSeamArcs(Workspace& ws);
 
+// A copy of an element with its arc length and mid point computed afresh from
+// its arc (a line, whose arc fields are 0, gets length 0 and mid point 0, 0).
+Element copiedElement(Workspace& ws, const Element& source);
+
 // The two steps of mergeArcs: append a copy of segList[index], or one arc that
 // replaces segList[first .. last].
 void copyElement(Workspace& ws, std::int16_t index);
