@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "element_builders.h"
 #include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
@@ -12,20 +13,8 @@
 namespace arkivo {
 namespace {
 
-// The arc of the circle (cx, cy, r) from `from` to `to` degrees, counter-clockwise.
-Element arcOf(double cx, double cy, double r, double from, double to) {
-    const double rad = 3.141592653589793 / 180;
-    Element e;
-    e.kind = 1;
-    e.stX = cx + r * std::cos(from * rad);
-    e.stY = cy + r * std::sin(from * rad);
-    e.enX = cx + r * std::cos(to * rad);
-    e.enY = cy + r * std::sin(to * rad);
-    e.midX = cx + r * std::cos((from + to) / 2 * rad);
-    e.midY = cy + r * std::sin((from + to) / 2 * rad);
-    e.arc = {cx, cy, from, to, r, std::tan((to - from) / 4 * rad), r * 2 * kPi * (to - from) / 360};
-    return e;
-}
+using test::arcOf;
+using test::arcsAlong;
 
 Element lineOf(double sx, double sy, double ex, double ey) {
     Element e;
@@ -36,19 +25,6 @@ Element lineOf(double sx, double sy, double ex, double ey) {
     e.midX = (sx + ex) / 2;
     e.midY = (sy + ey) / 2;
     return e;
-}
-
-// `count` arcs of equal sweep covering `from` to `to` degrees.
-std::vector<Element> arcsAlong(double cx, double cy, double r, double from, double to, int count) {
-    std::vector<Element> out;
-    for (int k = 0; k < count; ++k)
-        out.push_back(arcOf(cx, cy, r, from + (to - from) * k / count, from + (to - from) * (k + 1) / count));
-    // Neighbours share their joints exactly, as the fitted chain does.
-    for (std::size_t k = 1; k < out.size(); ++k) {
-        out[k].stX = out[k - 1].enX;
-        out[k].stY = out[k - 1].enY;
-    }
-    return out;
 }
 
 struct ArcMerge : ::testing::Test {

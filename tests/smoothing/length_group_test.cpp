@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "element_builders.h"
 #include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
@@ -14,6 +15,9 @@
 
 namespace arkivo {
 namespace {
+
+using test::arcOf;
+using test::arcsAlong;
 
 using Span = std::pair<int, int>;  // mergedList[first .. pastLast - 1]
 
@@ -29,31 +33,6 @@ Element chainElement(int k, double length) {
     e.midY = 2;
     e.arc = {10.0 * k + 5, -5, 45, 135, 7.0710678118654755, 0.2, length};
     return e;
-}
-
-Element arcOf(double cx, double cy, double r, double from, double to) {
-    const double rad = 3.141592653589793 / 180;
-    Element e;
-    e.kind = 1;
-    e.stX = cx + r * std::cos(from * rad);
-    e.stY = cy + r * std::sin(from * rad);
-    e.enX = cx + r * std::cos(to * rad);
-    e.enY = cy + r * std::sin(to * rad);
-    e.midX = cx + r * std::cos((from + to) / 2 * rad);
-    e.midY = cy + r * std::sin((from + to) / 2 * rad);
-    e.arc = {cx, cy, from, to, r, std::tan((to - from) / 4 * rad), r * 2 * kPi * (to - from) / 360};
-    return e;
-}
-
-std::vector<Element> arcsAlong(double cx, double cy, double r, double from, double to, int count) {
-    std::vector<Element> out;
-    for (int k = 0; k < count; ++k)
-        out.push_back(arcOf(cx, cy, r, from + (to - from) * k / count, from + (to - from) * (k + 1) / count));
-    for (std::size_t k = 1; k < out.size(); ++k) {
-        out[k].stX = out[k - 1].enX;
-        out[k].stY = out[k - 1].enY;
-    }
-    return out;
 }
 
 struct LengthGroup : ::testing::Test {
