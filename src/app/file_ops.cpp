@@ -31,8 +31,10 @@ fs::path writeTarget(const std::string& path) {
 std::FILE* createTemporaryBeside(const fs::path& target, fs::path& tmp) {
     static std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // Not derived from the target's name: a name near the length limit
+        // must still get its backup.
         std::ostringstream name;
-        name << '.' << target.filename().string() << '.' << std::hex << rng() << ".tmp";
+        name << ".arkivo-" << std::hex << rng() << ".tmp";
         tmp = target.parent_path() / name.str();
         // "x": fail rather than reuse a name that exists already.
         if (std::FILE* f = std::fopen(tmp.c_str(), "wbx")) return f;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "app/source_selection.h"
 #include "drawing_text.h"
 #include "fake_settings.h"
@@ -202,6 +206,55 @@ TEST_F(source_selection, browsing_opens_the_last_folder_and_a_cancel_changes_not
     EXPECT_EQ(browseForSource(*ws, store, view, srcPath), SelectionOutcome::Selected);
     EXPECT_EQ(srcPath, plan);
     EXPECT_TRUE(std::filesystem::exists(dir.file("plan.bak")));
+}
+
+}  // namespace
+}  // namespace arkivo
+
+namespace arkivo {
+namespace {
+
+// Writes beyond `bytes` fail while it lives; it works for root as well.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(source_selection, a_drawing_whose_backup_cannot_be_made_is_not_kept_for_conversion) {
+    const std::string content = drawing(test::curve());
+    const std::string plan = dir.write("plan.dxf", content);
+    {
+        FileSizeLimit limit(16);
+        EXPECT_EQ(select(plan), SelectionOutcome::FileFault);
+    }
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "バックアップファイルを作成できません。\n" + dir.file("plan.bak"));
+    EXPECT_EQ(tk.messages[0].title, "書き込みエラー");
+    EXPECT_EQ(srcPath, "");
+    EXPECT_EQ(view.paths.back(), "");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.dxf"}));
+    EXPECT_EQ(readFile(plan), content);
+}
+
+TEST_F(source_selection, a_name_near_the_length_limit_still_gets_its_backup) {
+    const std::string stem(250, 'a');
+    const std::string plan = dir.write(stem + ".dxf", drawing(test::curve()));
+    EXPECT_EQ(select(plan), SelectionOutcome::Selected);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{stem + ".bak", stem + ".dxf"}));
 }
 
 }  // namespace
