@@ -4,13 +4,15 @@
 #include <limits>
 
 #include "dxf/number_text.h"
+#include "model/settings_names.h"
 
 namespace arkivo {
 
 namespace {
 
-constexpr const char* kApp = "Kurvane";
-constexpr const char* kSection = "jouken";
+using namespace settings;
+constexpr const char* kApp = kConditionsApp;
+constexpr const char* kSection = kConditionsSection;
 
 bool limInRange(double rounded) {
     return rounded >= std::numeric_limits<std::int16_t>::min() &&
@@ -26,19 +28,19 @@ bool lineInRange(double value) {
 
 Conditions readConditions(SettingsStore& store) {
     Conditions c;
-    c.offset = readNumber(store.readSetting(kApp, kSection, "offset", "0.5"));
-    c.rad = readNumber(store.readSetting(kApp, kSection, "rad", "0.2"));
-    const double line = readNumber(store.readSetting(kApp, kSection, "line", "1000"));
+    c.offset = readNumber(store.readSetting(kApp, kSection, kOffset, "0.5"));
+    c.rad = readNumber(store.readSetting(kApp, kSection, kRad, "0.2"));
+    const double line = readNumber(store.readSetting(kApp, kSection, kLine, "1000"));
     c.line = lineInRange(line) ? static_cast<float>(line) : 1000.0f;
-    c.lim = readInt16(store.readSetting(kApp, kSection, "lim", "3"));
+    c.lim = readInt16(store.readSetting(kApp, kSection, kLim, "3"));
     return c;
 }
 
 void storeConditions(SettingsStore& store, const Conditions& c) {
-    store.storeSetting(kApp, kSection, "rad", generalText(c.rad));
-    store.storeSetting(kApp, kSection, "offset", generalText(c.offset));
-    store.storeSetting(kApp, kSection, "line", generalTextSingle(c.line));
-    store.storeSetting(kApp, kSection, "lim", generalText(c.lim));
+    store.storeSetting(kApp, kSection, kRad, generalText(c.rad));
+    store.storeSetting(kApp, kSection, kOffset, generalText(c.offset));
+    store.storeSetting(kApp, kSection, kLine, generalTextSingle(c.line));
+    store.storeSetting(kApp, kSection, kLim, generalText(c.lim));
 }
 
 ConditionTexts conditionTexts(const Conditions& c) {

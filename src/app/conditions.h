@@ -6,16 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "model/conditions.h"
 #include "platform/settings_store.h"
 
 namespace arkivo {
-
-struct Conditions {
-    double rad = 0.2;
-    double offset = 0.5;
-    float line = 1000.0f;
-    std::int16_t lim = 3;
-};
 
 // The texts of the boxes "半径許容範囲", "中心誤差", "R 以上は線分にする", "収束目標".
 struct ConditionTexts {

@@ -1,10 +1,12 @@
 #include "app/conversion_run.h"
 
-#include "app/file_ops.h"
 #include "dxf/entity_reader.h"
+#include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
 #include "dxf/number_text.h"
 #include "dxf/writer.h"
+#include "model/messages.h"
+#include "model/settings_names.h"
 #include "platform/toolkit.h"
 #include "smoothing/pipeline.h"
 
@@ -12,13 +14,12 @@ namespace arkivo {
 
 namespace {
 
-constexpr const char* kIdleTitle = "Arkivo";
-
 void storeWindowPlace(SettingsStore& store, MainView& view) {
     const auto topLeft = view.windowTopLeftTwips();
     if (!topLeft) return;
-    store.storeSetting("Merovan", "Startup", "Top", generalTextSingle(topLeft->first));
-    store.storeSetting("Merovan", "Startup", "Left", generalTextSingle(topLeft->second));
+    using namespace settings;
+    store.storeSetting(kWindowApp, kStartupSection, kTop, generalTextSingle(topLeft->first));
+    store.storeSetting(kWindowApp, kStartupSection, kLeft, generalTextSingle(topLeft->second));
 }
 
 bool endsWith(const std::string& s, const char* tail) {
@@ -26,7 +27,34 @@ bool endsWith(const std::string& s, const char* tail) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
+// Every way a run ends early: a message, the idle title, nothing written.
+struct RunEnd {
+    Workspace& ws;
+    MainView& view;
+    RunResult& result;
+
+    RunResult& operator()(RunOutcome outcome, const std::string& text, const std::string& title) {
+        ws.toolkit.messageBox(text, title);
+        view.setTitle(messages::kIdleTitle);
+        result.outcome = outcome;
+        result.finalLim = ws.conditions.lim;
+        return result;
+    }
+};
+
+std::string outputText(const Workspace& ws) {
+    std::string text;
+    appendHeader(text);
+    appendEntityRows(text, ws);
+    appendTrailer(text);
+    return text;
+}
+
 }  // namespace
+
+std::string completionText(const std::string& outPath) {
+    return "正常に" + outPath + "に出力されました。";
+}
 
 std::string outputPathFor(const std::string& srcPath) {
     if (endsWith(srcPath, "bak") || endsWith(srcPath, "BAK"))
@@ -39,22 +67,19 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                         const RunOptions& options) {
     Toolkit& tk = ws.toolkit;
     RunResult result;
+    RunEnd endRun{ws, view, result};
 
     // Refused before anything is stored or read, so a typing slip costs nothing.
-    const std::string fault = conditionTextsFault(boxes);
-    if (!fault.empty()) {
+    if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
         tk.messageBox(fault, kConditionFaultTitle);
         result.outcome = RunOutcome::BadCondition;
-        result.finalLim = ws.lim;
+        result.finalLim = ws.conditions.lim;
         return result;
     }
 
     view.setTitle("変換中");
     const Conditions c = *conditionsFromTexts(boxes);
-    ws.rad = c.rad;
-    ws.offset = c.offset;
-    ws.line = c.line;
-    ws.lim = c.lim;
+    ws.conditions = c;
     if (options.storeConditions) storeConditions(store, c);
 
     int polylines = 0;
@@ -62,61 +87,42 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         ws.samePointFlag = 0;
         storeWindowPlace(store, view);
         if (srcPath.empty()) {
-            tk.messageBox("ファイル名を指定してください。", "ファイル名がありません。");
             view.hideViewer();
-            view.setTitle(kIdleTitle);
-            result.outcome = RunOutcome::NoSource;
-            result.finalLim = ws.lim;
-            return result;
+            return endRun(RunOutcome::NoSource, "ファイル名を指定してください。", "ファイル名がありません。");
         }
         ws.clearOutLines();
         ws.outCount = 0;
 
         auto content = readWholeFile(srcPath);
-        if (!content) {
-            tk.messageBox("ファイルを読み込めません。\n" + srcPath, "読み込みエラー");
-            view.setTitle(kIdleTitle);
-            result.outcome = RunOutcome::ReadFailed;
-            result.finalLim = ws.lim;
-            return result;
-        }
+        if (!content)
+            return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath), messages::kReadFaultTitle);
         LineReader in(std::move(*content));
         polylines += scanDrawing(ws, in, convertPolyline);
 
         if (ws.samePointFlag != -1) break;
-        ws.lim = static_cast<std::int16_t>(ws.lim - 1);
-        view.showLim(generalText(ws.lim));
+        ws.conditions.lim = static_cast<std::int16_t>(ws.conditions.lim - 1);
+        view.showLim(generalText(ws.conditions.lim));
     }
-    result.finalLim = ws.lim;
+    result.finalLim = ws.conditions.lim;
 
-    if (polylines == 0) {
-        tk.messageBox("もう一度別ファイルを選択し直してください。", "ポリラインがありません。");
-        view.setTitle(kIdleTitle);
-        result.outcome = RunOutcome::NoPolyline;
-        return result;
-    }
+    if (polylines == 0)
+        return endRun(RunOutcome::NoPolyline, "もう一度別ファイルを選択し直してください。",
+                      "ポリラインがありません。");
 
     result.outPath =
         options.outPathOverride.empty() ? outputPathFor(srcPath) : options.outPathOverride;
-    std::string text;
-    appendHeader(text);
-    appendEntityRows(text, ws);
-    appendTrailer(text);
-    if (!replaceFile(result.outPath, text)) {
-        tk.messageBox("ファイルに書き込めません。\n" + result.outPath, "書き込みエラー");
-        view.setTitle(kIdleTitle);
-        result.outcome = RunOutcome::WriteFailed;
-        return result;
-    }
+    if (!replaceFile(result.outPath, outputText(ws)))
+        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath),
+                      messages::kWriteFaultTitle);
 
     result.outcome = RunOutcome::Written;
     if (options.viewerAfter) {
         // The timer's tick beeps and restores the title.
         result.startViewerTimer = true;
     } else {
-        tk.messageBox("正常に" + result.outPath + "に出力されました。", "変換完了");
+        if (options.showCompletion) tk.messageBox(completionText(result.outPath), "変換完了");
         tk.beep();
-        view.setTitle(kIdleTitle);
+        view.setTitle(messages::kIdleTitle);
     }
     return result;
 }

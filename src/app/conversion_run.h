@@ -32,11 +32,15 @@ struct RunOptions {
     bool viewerAfter = false;      // "表示する"
     bool storeConditions = true;   // the headless converter stores nothing
     std::string outPathOverride;   // non-empty: write here instead (headless -o)
+    bool showCompletion = true;    // the headless converter prints it itself
 };
 
 RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options);
+
+// "正常に" + outPath + "に出力されました。"
+std::string completionText(const std::string& outPath);
 
 // The output path rule: ".bak"/".BAK" sources write the ".dxf" of the same name.
 std::string outputPathFor(const std::string& srcPath);

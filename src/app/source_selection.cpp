@@ -1,18 +1,19 @@
 #include "app/source_selection.h"
 
-#include <optional>
 #include <string_view>
 
-#include "app/file_ops.h"
+#include "dxf/file_ops.h"
+#include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
 #include "dxf/line_reader.h"
+#include "model/messages.h"
+#include "model/settings_names.h"
 #include "platform/toolkit.h"
 
 namespace arkivo {
 
 namespace {
 
-constexpr const char* kApp = "Kurvane";
 constexpr int kLastBackupNumber = 101;
 
 bool endsWith(const std::string& s, std::string_view tail) {
@@ -20,7 +21,7 @@ bool endsWith(const std::string& s, std::string_view tail) {
 }
 
 void reportUnreadable(Toolkit& tk, const std::string& path) {
-    tk.messageBox("ファイルを読み込めません。\n" + path, "読み込みエラー");
+    tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
 }
 
 // Looks for a "POLYLINE" line; the LINE, ARC and CIRCLE entities before it are
@@ -39,55 +40,11 @@ bool holdsPolyline(Workspace& ws, std::string content) {
     return false;
 }
 
-bool holdsEntitiesLine(std::string content) {
-    LineReader in(std::move(content));
-    std::string_view line;
-    while (in.next(line))
-        if (line == "ENTITIES") return true;
-    return false;
-}
-
-std::string withCrLf(const std::string& content) {
-    std::string out;
-    out.reserve(content.size() + content.size() / 16 + 2);
-    for (char ch : content) {
-        if (ch == '\n') out += '\r';
-        out += ch;
-    }
-    out += "\r\n";
-    return out;
-}
-
-// Returns the outcome to report when the check fails, nullopt on success.
-std::optional<SelectionOutcome> checkEntities(Toolkit& tk, const std::string& path) {
-    auto content = readWholeFile(path);
-    if (!content) {
-        reportUnreadable(tk, path);
-        return SelectionOutcome::FileFault;
-    }
-    if (holdsEntitiesLine(*content)) return std::nullopt;
-
-    // Only a file without any CR is taken for bare-LF line ends; one that has
-    // CRs and still no ENTITIES line is left as it is.
-    if (content->find('\r') == std::string::npos) {
-        const std::string repaired = withCrLf(*content);
-        if (!replaceFile(path, repaired)) {
-            tk.messageBox("ファイルに書き込めません。\n" + path, "書き込みエラー");
-            return SelectionOutcome::FileFault;
-        }
-        if (holdsEntitiesLine(repaired)) return std::nullopt;
-    }
-    tk.messageBox("このソフトのバックアップファイルではありません。\n"
-                  "　　ファイルを指定し直してください。",
-                  "読み込みエラー");
-    return SelectionOutcome::NotEntities;
-}
-
 }  // namespace
 
 SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
-    const std::string initName = store.readSetting(kApp, "Path", "initName", "");
+    const std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
     const auto chosen = ws.toolkit.openFileDialog(
         "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
     if (!chosen) return SelectionOutcome::Cancelled;
@@ -99,10 +56,10 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
     Toolkit& tk = ws.toolkit;
     srcPath = chosen;
 
-    std::string initName = store.readSetting(kApp, "Path", "initName", "");
+    std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
     const auto slash = srcPath.rfind('/');
     if (slash != std::string::npos) initName = srcPath.substr(0, slash + 1);
-    store.storeSetting(kApp, "Path", "initName", initName);
+    store.storeSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, initName);
     view.showPath(srcPath);
 
     if (endsWith(srcPath, "dxf") || endsWith(srcPath, "DXF")) {
@@ -114,14 +71,14 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         if (!holdsPolyline(ws, std::move(*content))) {
             tk.messageBox("もう一度別のファイルかバックアップファイルを指定してください。",
                           "ポリラインがありません。");
-            view.setTitle("Arkivo");
+            view.setTitle(messages::kIdleTitle);
             return SelectionOutcome::NoPolyline;
         }
 
         // Without its backup the drawing must not be offered for conversion,
         // which writes over it.
         auto backupFailed = [&](const std::string& backup) {
-            tk.messageBox("バックアップファイルを作成できません。\n" + backup, "書き込みエラー");
+            tk.messageBox("バックアップファイルを作成できません。\n" + backup, messages::kWriteFaultTitle);
             srcPath.clear();
             view.showPath(srcPath);
             return SelectionOutcome::FileFault;
@@ -143,14 +100,16 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
                               "主ファイル名の変更");
                 return SelectionOutcome::NumberedBackup;
             }
-            tk.messageBox("バックアップのファイルが生成できません。\nプログラムを終了します。",
-                          "ファイルが異常です。");
-            tk.endProgram();
+            endProgramWith(tk, "バックアップのファイルが生成できません。\nプログラムを終了します。",
+                           "ファイルが異常です。");
         }
     }
 
-    if (auto failed = checkEntities(tk, srcPath)) return *failed;
-    return SelectionOutcome::Selected;
+    switch (checkEntities(tk, srcPath)) {
+        case EntitiesCheck::Found: return SelectionOutcome::Selected;
+        case EntitiesCheck::Missing: return SelectionOutcome::NotEntities;
+        default: return SelectionOutcome::FileFault;
+    }
 }
 
 }  // namespace arkivo

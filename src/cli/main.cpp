@@ -1,49 +1,44 @@
 // arkivo-convert: the source selection and the conversion run of the main
 // window, without a window, for scripts and batch work.
-#include <cstdio>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/conditions.h"
 #include "app/conversion_run.h"
-#include "app/ini_settings.h"
 #include "app/main_view.h"
 #include "app/source_selection.h"
 #include "model/workspace.h"
+#include "platform/qt/qt_settings_store.h"
 #include "platform/toolkit.h"
 
 namespace {
 
 using namespace arkivo;
 
-// Exit statuses, for scripts.
+// Exit statuses, for scripts; with several drawings the worst counts.
 constexpr int kWritten = 0;
 constexpr int kNothingWritten = 1;  // a message of the system: no polyline, no file
 constexpr int kBadUsageOrFile = 2;  // bad usage, or a file that cannot be read or written
 constexpr int kProgramEnded = 3;    // table overflow, backups exhausted
 
-constexpr const char* kUsage =
-    "usage: arkivo-convert [options] DRAWING\n"
-    "  -o, --output FILE           read DRAWING only, write the result to FILE; no backup is made\n"
-    "  --radius-tolerance PERCENT  as the \"半径許容範囲\" box (default: the stored condition, 20)\n"
-    "  --centre-tolerance PERCENT  as the \"中心誤差\" box (default: stored, 50)\n"
-    "  --line-radius R             as the \"R 以上は線分にする\" box (default: stored, 1000)\n"
-    "  --target MM                 as the \"収束目標\" box (default: stored, 3)\n"
-    "  -h, --help\n";
-
 struct ProgramEnd {};
 
-// Messages become lines: the completion on standard output, the rest on
-// standard error as "title: text".
+// Messages become lines on standard error as "title: text", each after the
+// drawing's name when several drawings are converted.
 class ConsoleToolkit : public Toolkit {
 public:
+    std::string prefix;
+
     MessageResult messageBox(const std::string& text, const std::string& title,
                              MessageButtons) override {
-        if (title == "変換完了") std::cout << text << '\n';
-        else std::cerr << title << ": " << text << '\n';
+        std::cerr << prefix << title << ": " << text << '\n';
         return MessageResult::Ok;
     }
     [[noreturn]] void endProgram() override { throw ProgramEnd{}; }
@@ -74,65 +69,14 @@ public:
                       const std::string&) override {}
 
 private:
-    IniSettingsStore store_;
+    QtSettingsStore store_;
 };
 
 struct Arguments {
-    bool help = false;
-    std::string drawing;
+    std::vector<std::string> drawings;
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim;
 };
-
-// nullopt after reporting a usage fault.
-std::optional<Arguments> parseArguments(int argc, char** argv) {
-    Arguments a;
-    std::vector<std::string> drawings;
-    auto fail = [](const std::string& why) -> std::optional<Arguments> {
-        std::cerr << "arkivo-convert: " << why << '\n' << kUsage;
-        return std::nullopt;
-    };
-    bool optionsDone = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-            drawings.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsDone = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            a.help = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        std::optional<std::string>* slot = nullptr;
-        if (name == "-o" || name == "--output") slot = &a.output;
-        else if (name == "--radius-tolerance") slot = &a.rad;
-        else if (name == "--centre-tolerance") slot = &a.offset;
-        else if (name == "--line-radius") slot = &a.line;
-        else if (name == "--target") slot = &a.lim;
-        else return fail("unknown option " + arg);
-        if (!value) {
-            if (i + 1 >= argc) return fail("missing value for " + name);
-            value = argv[++i];
-        }
-        *slot = *value;
-    }
-    if (a.help) return a;
-    if (drawings.size() != 1)
-        return fail(drawings.empty() ? "no DRAWING given" : "more than one DRAWING given");
-    if (a.output && a.output->empty()) return fail("empty output file name");
-    a.drawing = drawings.front();
-    return a;
-}
 
 int exitStatusOf(SelectionOutcome outcome) {
     switch (outcome) {
@@ -152,50 +96,119 @@ int exitStatusOf(RunOutcome outcome) {
     }
 }
 
-int convert(const Arguments& args, Toolkit& tk) {
-    ReadOnlySettings store;
+// One drawing, as if it alone had been chosen and converted.
+int convertOne(const Arguments& args, const std::string& drawing, const ConditionTexts& boxes,
+               ConsoleToolkit& tk, SettingsStore& store, const std::string& prefix) {
+    tk.prefix = prefix;
     NoWindow view;
+    auto ws = Workspace::create(tk);
+    std::string srcPath;
+    RunOptions options;
+    options.storeConditions = false;
+    options.showCompletion = false;
+    if (args.output) {
+        srcPath = drawing;
+        options.outPathOverride = *args.output;
+    } else if (!drawing.empty()) {
+        const int status = exitStatusOf(selectSource(*ws, store, view, srcPath, drawing));
+        if (status != kWritten) return status;
+    }
+    const RunResult r = runConversion(*ws, store, view, srcPath, boxes, options);
+    if (r.outcome == RunOutcome::Written) std::cout << prefix << completionText(r.outPath) << '\n';
+    return exitStatusOf(r.outcome);
+}
+
+int convertAll(const Arguments& args) {
+    ConsoleToolkit tk;
+    ReadOnlySettings store;
     ConditionTexts boxes = conditionTexts(readConditions(store));
     if (args.rad) boxes.rad = *args.rad;
     if (args.offset) boxes.offset = *args.offset;
     if (args.line) boxes.line = *args.line;
     if (args.lim) boxes.lim = *args.lim;
-    // Refused before the selection, so that a slip in a condition makes no backup.
+    // Refused before any selection, so that a slip in a condition makes no backup.
     if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
-        tk.messageBox(fault, kConditionFaultTitle);
+        tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
         return kBadUsageOrFile;
     }
 
-    auto ws = Workspace::create(tk);
-    std::string srcPath;
-    RunOptions options;
-    options.storeConditions = false;
-    if (args.output) {
-        srcPath = args.drawing;
-        options.outPathOverride = *args.output;
-    } else if (!args.drawing.empty()) {
-        const int status = exitStatusOf(selectSource(*ws, store, view, srcPath, args.drawing));
-        if (status != kWritten) return status;
+    const bool several = args.drawings.size() > 1;
+    int worst = kWritten;
+    for (const std::string& drawing : args.drawings) {
+        int status;
+        try {
+            status = convertOne(args, drawing, boxes, tk, store, several ? drawing + ": " : "");
+        } catch (const ProgramEnd&) {
+            status = kProgramEnded;
+        }
+        worst = std::max(worst, status);
     }
-    return exitStatusOf(runConversion(*ws, store, view, srcPath, boxes, options).outcome);
+    return worst;
+}
+
+std::optional<std::string> valueOf(const QCommandLineParser& p, const QCommandLineOption& o) {
+    if (!p.isSet(o)) return std::nullopt;
+    return p.value(o).toLocal8Bit().toStdString();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto args = parseArguments(argc, argv);
-    if (!args) return kBadUsageOrFile;
-    if (args->help) {
-        std::cout << kUsage;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("arkivo-convert"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ARKIVO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Smooths the polylines of each DRAWING into arcs, circles and lines. Each drawing is\n"
+        "kept as a .bak backup and replaced by the result, as the window's \"変換\" does.\n"
+        "Conditions not given are those stored by the window."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Read DRAWING only and write the result to FILE; no backup is made. "
+                       "One DRAWING only."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption rad(QStringLiteral("radius-tolerance"),
+        QStringLiteral("As the \"半径許容範囲\" box (stored: 20)."), QStringLiteral("PERCENT"));
+    const QCommandLineOption offset(QStringLiteral("centre-tolerance"),
+        QStringLiteral("As the \"中心誤差\" box (stored: 50)."), QStringLiteral("PERCENT"));
+    const QCommandLineOption line(QStringLiteral("line-radius"),
+        QStringLiteral("As the \"R 以上は線分にする\" box (stored: 1000)."), QStringLiteral("R"));
+    const QCommandLineOption lim(QStringLiteral("target"),
+        QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM"));
+    parser.addOptions({output, rad, offset, line, lim});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),
+                                 QStringLiteral("DRAWING..."));
+
+    auto usageFault = [&](const QString& why) {
+        std::cerr << "arkivo-convert: " << why.toStdString() << '\n'
+                  << parser.helpText().toStdString();
+        return kBadUsageOrFile;
+    };
+    if (!parser.parse(QCoreApplication::arguments())) return usageFault(parser.errorText());
+    if (parser.isSet(help)) {
+        std::cout << parser.helpText().toStdString();
         return kWritten;
     }
-    ConsoleToolkit tk;
-    int status;
-    try {
-        status = convert(*args, tk);
-    } catch (const ProgramEnd&) {
-        status = kProgramEnded;
+    if (parser.isSet(version)) {
+        std::cout << "arkivo-convert " << ARKIVO_VERSION << '\n';
+        return kWritten;
     }
+
+    Arguments args;
+    for (const QString& d : parser.positionalArguments()) args.drawings.push_back(d.toLocal8Bit().toStdString());
+    args.output = valueOf(parser, output);
+    args.rad = valueOf(parser, rad);
+    args.offset = valueOf(parser, offset);
+    args.line = valueOf(parser, line);
+    args.lim = valueOf(parser, lim);
+    if (args.drawings.empty()) return usageFault(QStringLiteral("no DRAWING given"));
+    if (args.output && args.drawings.size() > 1)
+        return usageFault(QStringLiteral("-o takes one DRAWING only"));
+    if (args.output && args.output->empty()) return usageFault(QStringLiteral("empty output file name"));
+
+    const int status = convertAll(args);
     std::cout.flush();
     std::cerr.flush();
     return status;

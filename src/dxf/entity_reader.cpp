@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "model/messages.h"
 #include "dxf/number_text.h"
 #include "dxf/writer.h"
 #include "platform/toolkit.h"
@@ -25,9 +26,7 @@ bool nextCode(LineReader& in, double& code) {
 }
 
 [[noreturn]] void vertexOverflow(Workspace& ws) {
-    ws.toolkit.messageBox("VERTEXの数が予定数を越えました。", "フローエラー");
-    ws.toolkit.endProgram();
-    std::abort();  // a toolkit whose end of program returns must not go on
+    endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
 }
 
 VertexEnd readOneVertex(Workspace& ws, LineReader& in) {

@@ -5,9 +5,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "model/messages.h"
 #include "dxf/number_text.h"
 #include "platform/toolkit.h"
-#include "smoothing/geometry.h"
+#include "model/angles.h"
 
 namespace arkivo {
 
@@ -15,9 +16,8 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 
-constexpr std::string_view kOverflowText = "出力要素の数が予定数を越えました。";
-constexpr std::string_view kLineOverflowTitle = "フローエラー(コード002)";
-constexpr std::string_view kArcOverflowTitle = "フローエラー(コード001)";
+constexpr std::string_view kLineOverflowTitle = messages::kLineRowOverflowTitle;
+constexpr std::string_view kArcOverflowTitle = messages::kArcRowOverflowTitle;
 
 constexpr std::string_view kHeader[] = {
     "  0", "SECTION", "  2", "HEADER",
@@ -43,9 +43,7 @@ void appendLines(std::string& out, std::initializer_list<std::string_view> lines
 }
 
 [[noreturn]] void rowOverflow(Workspace& ws, std::string_view title) {
-    ws.toolkit.messageBox(std::string(kOverflowText), std::string(title));
-    ws.toolkit.endProgram();
-    std::abort();  // a toolkit whose end of program returns must not go on
+    endProgramWith(ws.toolkit, messages::kElementOverflow, std::string(title));
 }
 
 // The row at outCount, or the overflow end when the table is full already.

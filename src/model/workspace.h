@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "model/conditions.h"
+
 namespace arkivo {
 
 class Toolkit;
@@ -119,11 +121,7 @@ struct Workspace {
     std::array<OutRow, kOutRowCapacity> outLines{};
     std::int16_t outCount = 0;
 
-    // Conversion conditions.
-    double rad = 0.2;
-    double offset = 0.5;
-    float line = 1000.0f;
-    std::int16_t lim = 3;
+    Conditions conditions;
 
     // Run flags.
     std::int16_t samePointFlag = 0;

@@ -2,6 +2,7 @@
 // the file-open dialog and HTML help. The Qt shell and the test fakes implement it.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -34,5 +35,14 @@ public:
 
     virtual void htmlHelp(const std::string& helpFile, int command) = 0;
 };
+
+// Shows `text` with an OK button, then ends the program. Whatever the toolkit
+// does, nothing after the call runs.
+[[noreturn]] inline void endProgramWith(Toolkit& tk, const std::string& text,
+                                        const std::string& title) {
+    tk.messageBox(text, title);
+    tk.endProgram();
+    std::abort();  // a toolkit whose end of program returns must not go on
+}
 
 }  // namespace arkivo

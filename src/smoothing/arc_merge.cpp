@@ -17,10 +17,10 @@ bool samePoint(double ax, double ay, double bx, double by) { return ax == bx && 
 // Compatibility is always judged against the run's first arc, never the
 // previous member, so a slowly drifting chain is cut into several runs.
 bool compatible(const Workspace& ws, const Element& candidate, const Element& first) {
-    return candidate.arc.ra < first.arc.ra * (1 + ws.rad) &&
-           candidate.arc.ra > first.arc.ra * (1 - ws.rad) &&
+    return candidate.arc.ra < first.arc.ra * (1 + ws.conditions.rad) &&
+           candidate.arc.ra > first.arc.ra * (1 - ws.conditions.rad) &&
            pointDistance(first.arc.cx, first.arc.cy, candidate.arc.cx, candidate.arc.cy) <
-               first.arc.ra * ws.offset;
+               first.arc.ra * ws.conditions.offset;
 }
 
 // Index of the smallest distance among entries first..last; the earlier entry
@@ -213,8 +213,8 @@ void joinSeamArcs(Workspace& ws) {
 
     Element& a = ws.mergedList[0];
     const Element& z = ws.mergedList[static_cast<std::size_t>(ws.mergedCount - 1)];
-    const bool close = z.arc.ra < a.arc.ra * (1 + ws.rad) && z.arc.ra > a.arc.ra * (1 - ws.rad) &&
-                       pointDistance(a.arc.cx, a.arc.cy, z.arc.cx, z.arc.cy) < a.arc.ra * ws.rad;
+    const bool close = z.arc.ra < a.arc.ra * (1 + ws.conditions.rad) && z.arc.ra > a.arc.ra * (1 - ws.conditions.rad) &&
+                       pointDistance(a.arc.cx, a.arc.cy, z.arc.cx, z.arc.cy) < a.arc.ra * ws.conditions.rad;
     if (!close) return;
 
     // The path runs along Z, then along A.

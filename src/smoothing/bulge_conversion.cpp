@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "model/messages.h"
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
@@ -160,10 +161,8 @@ void convertBulgePolyline(Workspace& ws) {
             segmentElement(ws, conv, ws.vertexList[static_cast<std::size_t>(i)],
                            ws.vertexList[static_cast<std::size_t>(i + 1)]);
         ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
-        if (ws.mergedCount > kMaxElements) {
-            ws.toolkit.messageBox("出力要素の数が予定数を越えました。", "フローエラー(コード003)");
-            ws.toolkit.endProgram();
-        }
+        if (ws.mergedCount > kMaxElements)
+            endProgramWith(ws.toolkit, messages::kElementOverflow, messages::kElementOverflowTitle);
     }
 
     // Every vertex may have been dropped as a duplicate: nothing to close then.

@@ -1,17 +1,13 @@
 // Distances, directions, the circle through three points, the circle of given
 // radius through two points, the point halfway along an arc, and the arc of a
 // bulge segment. The smoothing results depend on every rounding here, so the
-// formulas keep their order and the angle constants derive from this pi.
+// formulas keep their order.
 #pragma once
 
+#include "model/angles.h"
 #include "model/workspace.h"
 
 namespace arkivo {
-
-inline constexpr double kPi = 3.141592653589;
-inline constexpr double kHalfPi = 1.5707963267945;
-inline constexpr double kThreeHalfPi = 4.7123889803834995;
-inline constexpr double kTwoPi = 6.283185307178;
 
 double pointDistance(double x1, double y1, double x2, double y2);
 double chordAngle(double a, double b);

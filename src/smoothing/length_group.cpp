@@ -52,7 +52,7 @@ void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast) {
 
 void groupByLength(Workspace& ws) {
     const int count = ws.mergedCount;
-    const double target = static_cast<double>(ws.lim);
+    const double target = static_cast<double>(ws.conditions.lim);
     int p = 0;
     double s = 0;
     for (;;) {
@@ -102,7 +102,7 @@ void writeFinalList(Workspace& ws) {
         const Element& e = ws.finalList[static_cast<std::size_t>(i)];
         if (e.kind == 0)
             addLineRow(ws, e.stX, e.stY, e.enX, e.enY);
-        else if (ws.line <= asSingle(e.arc.ra))
+        else if (ws.conditions.line <= asSingle(e.arc.ra))
             addLineRow(ws, e.stX, e.stY, e.enX, e.enY);
         else
             addArcRow(ws, e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);

@@ -3,6 +3,7 @@
 // vertex and its two neighbours.
 #include <cstddef>
 
+#include "model/messages.h"
 #include "dxf/number_text.h"
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
@@ -44,10 +45,8 @@ Element lineElement(double sx, double sy, double ex, double ey) {
 
 void countSegment(Workspace& ws) {
     ws.segCount = static_cast<std::int16_t>(ws.segCount + 1);
-    if (ws.segCount > kMaxElements) {
-        ws.toolkit.messageBox("出力要素の数が予定数を越えました。", "フローエラー(コード003)");
-        ws.toolkit.endProgram();
-    }
+    if (ws.segCount > kMaxElements)
+        endProgramWith(ws.toolkit, messages::kElementOverflow, messages::kElementOverflowTitle);
 }
 
 bool samePoint(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; }

@@ -4,6 +4,8 @@
 
 #include "app/conversion_run.h"
 #include "drawing_text.h"
+#include "recording_view.h"
+#include "temp_dir.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
 
@@ -102,7 +104,7 @@ TEST_F(conversion_run, coincident_points_repeat_the_attempt_with_a_lower_lim) {
     EXPECT_EQ(view.lims, (std::vector<std::string>{"2", "1", "0", "-1"}));
     EXPECT_EQ(storesOf(store, "Top"), 4);  // one per attempt
     EXPECT_EQ(store.value("Kurvane", "jouken", "lim"), "3");
-    EXPECT_EQ(ws->lim, -1);
+    EXPECT_EQ(ws->conditions.lim, -1);
 
     // What is written is the pass made with lim 0.
     test::FakeToolkit tk0;

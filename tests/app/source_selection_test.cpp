@@ -6,6 +6,8 @@
 
 #include "app/source_selection.h"
 #include "drawing_text.h"
+#include "recording_view.h"
+#include "temp_dir.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
 
@@ -115,7 +117,7 @@ TEST_F(source_selection, a_drawing_without_polyline_gets_no_backup) {
 
 TEST_F(source_selection, bare_lf_files_are_repaired_and_files_with_cr_left_alone) {
     const std::string lf = withBareLf(drawing(test::curve()));
-    const std::string noEntitiesCr = test::dxfLines({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
+    const std::string noEntitiesCr = test::crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
     const std::string notEntities = "このソフトのバックアップファイルではありません。\n"
                                     "　　ファイルを指定し直してください。";
     struct Case {

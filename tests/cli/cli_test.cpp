@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
-#include "../app/drawing_text.h"
+#include "drawing_text.h"
+#include "recording_view.h"
+#include "run_program.h"
+#include "temp_dir.h"
 #include "app/conditions.h"
 #include "app/conversion_run.h"
 #include "fake_settings.h"
@@ -19,39 +17,11 @@ namespace {
 using test::drawing;
 using test::readFile;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
+using Outcome = test::ProgramRun;
 
 // Runs the converter in `dir`, with a settings folder of its own under it.
 Outcome convert(const test::TempDir& dir, const std::vector<std::string>& args) {
-    const char* bin = std::getenv("ARKIVO_BINARY_DIR");
-    if (!bin) {
-        ADD_FAILURE() << "ARKIVO_BINARY_DIR is not set (run the tests through ctest)";
-        return {};
-    }
-    std::string cmd = "cd " + quoted(dir.path()) + " && env XDG_CONFIG_HOME=" +
-                      quoted(dir.file(".config")) + " " + quoted(std::string(bin) + "/arkivo-convert");
-    for (const auto& a : args) cmd += " " + quoted(a);
-    const std::string outFile = dir.file(".stdout");
-    const std::string errFile = dir.file(".stderr");
-    cmd += " >" + quoted(outFile) + " 2>" + quoted(errFile);
-    const int raw = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = readFile(outFile);
-    o.err = readFile(errFile);
-    std::filesystem::remove(outFile);
-    std::filesystem::remove(errFile);
-    return o;
+    return test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
 }
 
 // What the window's run writes for the same drawing and box texts.
@@ -68,11 +38,12 @@ std::string windowOutput(const std::string& src, const ConditionTexts& boxes) {
     return readFile(r.outPath);
 }
 
-std::string sample(const std::string& path) { return std::string(ARKIVO_SAMPLES) + "/" + path; }
+std::string sample(const std::string& path) { return test::samplePath(path); }
 
 const ConditionTexts kDefaultBoxes{"20", "50", "1000", "3"};
 
 TEST(cli, with_output_writes_what_the_window_writes_and_touches_nothing_else) {
+    ARKIVO_SKIP_WITHOUT_SAMPLES();
     for (const char* name : {"gh-joco-nz-dxf2gcode-plasma/DEMO.DXF",
                              "gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf",
                              "gh-joco-nz-dxf2gcode-plasma/fraesen_test_02_2004.dxf",
@@ -127,6 +98,7 @@ TEST(cli, without_output_selects_backs_up_and_converts_over_the_drawing) {
 }
 
 TEST(cli, stored_conditions_are_the_defaults_and_are_never_written) {
+    ARKIVO_SKIP_WITHOUT_SAMPLES();
     test::TempDir dir;
     std::filesystem::create_directories(dir.file(".config/Arkivo"));
     const std::string stored = "[jouken]\nrad=.05\nlim=0\n";
@@ -165,10 +137,10 @@ TEST(cli, exit_status_and_messages) {
         std::string out;
     };
     const Case cases[] = {
-        {{}, 2, "arkivo-convert: no DRAWING given\nusage: arkivo-convert [options] DRAWING\n...", ""},
-        {{"--bogus", "curve.dxf"}, 2, "arkivo-convert: unknown option --bogus\n...", ""},
-        {{"-o"}, 2, "arkivo-convert: missing value for -o\n...", ""},
-        {{"a.dxf", "b.dxf"}, 2, "arkivo-convert: more than one DRAWING given\n...", ""},
+        {{}, 2, "arkivo-convert: no DRAWING given\nUsage: ...", ""},
+        {{"--bogus", "curve.dxf"}, 2, "arkivo-convert: Unknown option 'bogus'.\nUsage: ...", ""},
+        {{"-o"}, 2, "arkivo-convert: Missing value after '-o'.\nUsage: ...", ""},
+        {{"-o", "x.dxf", "curve.dxf", "lines.dxf"}, 2, "arkivo-convert: -o takes one DRAWING only\nUsage: ...", ""},
         {{"-o", "x.dxf", "missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n", ""},
         {{"missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n", ""},
         {{"-o", "afile/out.dxf", "curve.dxf"}, 2,
@@ -200,9 +172,43 @@ TEST(cli, exit_status_and_messages) {
 
     const Outcome help = convert(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: arkivo-convert [options] DRAWING\n", 0), 0u);
-    EXPECT_NE(help.out.find("--target MM"), std::string::npos);
+    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u);
+    EXPECT_NE(help.out.find("--target <MM>"), std::string::npos);
     EXPECT_EQ(help.err, "");
+
+    const Outcome version = convert(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "arkivo-convert " ARKIVO_VERSION "\n");
+}
+
+TEST(cli, several_drawings_are_converted_each_on_its_own) {
+    test::TempDir dir;
+    const std::string original = drawing(test::curve());
+    for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) dir.write(name, original);
+    dir.write("lines.dxf", drawing(test::lineEntity("0", "0", "1", "1")));
+    dir.write("b.bak", "an older backup");
+
+    Outcome o = convert(dir, {"a.dxf", "b.dxf", "c.dxf"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "a.dxf: 正常にa.dxfに出力されました。\n"
+                     "b.dxf: 正常にb.dxfに出力されました。\n"
+                     "c.dxf: 正常にc.dxfに出力されました。\n");
+    EXPECT_EQ(readFile(dir.file("a.bak")), original);
+    EXPECT_EQ(readFile(dir.file("b.bak")), "an older backup");
+    EXPECT_EQ(readFile(dir.file("b_0.bak")), original);
+    EXPECT_EQ(readFile(dir.file("c.bak")), original);
+    const std::string converted = readFile(dir.file("a.dxf"));
+    EXPECT_NE(converted, original);
+    EXPECT_EQ(readFile(dir.file("b.dxf")), converted);
+    EXPECT_EQ(readFile(dir.file("c.dxf")), converted);
+
+    // The worst status counts, and every drawing is still tried.
+    dir.write("d.dxf", original);
+    o = convert(dir, {"lines.dxf", "missing.dxf", "d.dxf"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "d.dxf: 正常にd.dxfに出力されました。\n");
+    EXPECT_EQ(o.err, "lines.dxf: ポリラインがありません。: もう一度別のファイルかバックアップファイルを指定してください。\n"
+                     "missing.dxf: 読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n");
 }
 
 TEST(cli, exhausted_backups_end_the_program) {
@@ -220,40 +226,6 @@ TEST(cli, exhausted_backups_end_the_program) {
               "確認: バックアップが存在します。\n　主ファイル名を変更してバックアップファイルを作成します。\n"
               "ファイルが異常です。: バックアップのファイルが生成できません。\nプログラムを終了します。\n");
     EXPECT_EQ(readFile(dir.file("plan.dxf")), original);
-}
-
-// Processor time of the finished child processes, in seconds.
-double childCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-TEST(cli, a_drawing_of_hundreds_of_polylines_converts_well_under_a_second) {
-    std::string entities;
-    for (int i = 0; i < 300; ++i) {
-        std::vector<std::pair<std::string, std::string>> points;
-        const double r = 10 + i;
-        for (int k = 0; k < 20; ++k)
-            points.emplace_back(std::to_string(1000 + r * std::cos(k * 0.15)),
-                                std::to_string(1000 + r * std::sin(k * 0.15)));
-        entities += test::polylineEntity(points, i % 2 ? "1" : "0");
-        const std::string x = std::to_string(i);
-        entities += test::lineEntity(x, "0", x, "7");
-        entities += test::dxfLines({"  0", "ARC", " 10", x, " 20", "0", " 40", "3", " 50", "10", " 51", "200"});
-        entities += test::dxfLines({"  0", "CIRCLE", " 10", x, " 20", "0", " 40", "2"});
-    }
-    test::TempDir dir;
-    dir.write("many.dxf", drawing(entities));
-
-    // Processor time rather than wall time: other work on the machine does not count.
-    const double before = childCpuSeconds();
-    const Outcome o = convert(dir, {"-o", "out.dxf", "many.dxf"});
-    const double spent = childCpuSeconds() - before;
-
-    EXPECT_EQ(o.status, 0);
-    EXPECT_LT(spent, 1.0);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "dxf/entity_reader.h"
+#include "dxf/number_text.h"
 #include "dxf/writer.h"
-#include "dxf_test_util.h"
+#include "drawing_text.h"
+#include "temp_dir.h"
 #include "fake_toolkit.h"
 
 namespace arkivo {
@@ -50,30 +52,13 @@ struct Fixture {
     }
 };
 
-struct Pt {
-    double x, y, bulge = 0;
-    bool hasBulge = false;
-};
+using Pt = test::VertexText;
+using test::drawing;
 
-// VERTEX entities with their layer, as a drawing program writes them.
-std::string vertices(const std::vector<Pt>& points) {
-    std::string text;
-    for (const Pt& p : points) {
-        text += test::crlf({"  0", "VERTEX", "  8", "0", " 10"}) + std::to_string(p.x) + "\r\n" +
-                test::crlf({" 20"}) + std::to_string(p.y) + "\r\n" + test::crlf({" 30", "0.0"});
-        if (p.hasBulge) text += test::crlf({" 42"}) + std::to_string(p.bulge) + "\r\n";
-    }
-    return text;
-}
+std::string vertices(const std::vector<Pt>& points) { return test::vertexEntities(points); }
 
 std::string polyline(const std::vector<Pt>& points, const char* flags = "0") {
-    return test::crlf({"  0", "POLYLINE", "  8", "0", " 66", "1", " 70", flags}) + vertices(points) +
-           test::crlf({"  0", "SEQEND", "  8", "0"});
-}
-
-std::string drawing(const std::string& entities) {
-    return test::crlf({"  0", "SECTION", "  2", "ENTITIES"}) + entities +
-           test::crlf({"  0", "ENDSEC", "  0", "EOF"});
+    return test::polylineEntity(points, flags);
 }
 
 const std::string kLine = test::crlf({"  0", "LINE", "  8", "0", " 10", "1", " 20", "2", " 11", "3", " 21", "4"});
@@ -102,7 +87,7 @@ TEST(entity_reader, carried_entities_are_written_on_baselayer_with_colour_1) {
     ASSERT_TRUE(writeHeader(path));
     ASSERT_TRUE(writeEntityRows(*f.ws, path));
     ASSERT_TRUE(writeTrailer(path));
-    EXPECT_EQ(test::readBytes(path), expected);
+    EXPECT_EQ(test::readFile(path), expected);
 }
 
 TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
@@ -155,8 +140,8 @@ TEST(entity_reader, bulge_count_is_that_of_the_last_vertex) {
         std::vector<Pt> points;
         int bulgeCount;
     } cases[] = {
-        {"inner bulges, plain last vertex", {{1, 1, 0.5, true}, {2, 2, -1, true}, {3, 1}}, 0},
-        {"bulge on the last vertex", {{1, 1}, {2, 2}, {3, 1, 0, true}}, 1},
+        {"inner bulges, plain last vertex", {{1, 1, 0.5}, {2, 2, -1}, {3, 1}}, 0},
+        {"bulge on the last vertex", {{1, 1}, {2, 2}, {3, 1, 0.0}}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +151,8 @@ TEST(entity_reader, bulge_count_is_that_of_the_last_vertex) {
         const auto& seen = f.recorder.seen[0];
         EXPECT_EQ(seen.bulgeCount, c.bulgeCount);
         ASSERT_EQ(seen.vertices.size(), c.points.size());
-        for (std::size_t i = 0; i < c.points.size(); ++i) EXPECT_EQ(seen.vertices[i].bulge, c.points[i].bulge);
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            EXPECT_EQ(seen.vertices[i].bulge, readNumber(c.points[i].bulge));
     }
 
     Fixture f;  // two group 42 lines in one vertex count twice; the later value stays
@@ -239,7 +225,7 @@ std::string repeated(const std::string& entity, int n) {
 
 TEST(entity_reader, a_table_limit_ends_the_program_before_anything_is_written) {
     std::vector<Pt> points;
-    for (int i = 1; i <= 3001; ++i) points.push_back({static_cast<double>(i), 0});
+    for (int i = 1; i <= 3001; ++i) points.push_back({static_cast<double>(i), 0.0});
     const std::vector<Pt> atLimit(points.begin(), points.end() - 1);
     const std::string circle = test::crlf({"  0", "CIRCLE", " 10", "1", " 20", "2", " 40", "3"});
     const struct {

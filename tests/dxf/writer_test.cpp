@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "dxf/writer.h"
-#include "dxf_test_util.h"
+#include "drawing_text.h"
+#include "temp_dir.h"
 #include "fake_toolkit.h"
 #include "smoothing/geometry.h"
 
@@ -70,7 +71,7 @@ TEST(writer, a_file_without_rows_is_the_header_and_the_trailer) {
     ASSERT_TRUE(writeHeader(path));
     ASSERT_TRUE(writeEntityRows(*ws, path));
     ASSERT_TRUE(writeTrailer(path));
-    EXPECT_EQ(test::readBytes(path), test::testData("dxf_no_rows_expected.dxf"));
+    EXPECT_EQ(test::readFile(path), test::testData("dxf_no_rows_expected.dxf"));
 }
 
 TEST(writer, the_header_empties_an_existing_file) {
@@ -88,7 +89,7 @@ TEST(writer, the_header_empties_an_existing_file) {
     appendHeader(expected);
     appendEntityRows(expected, *ws);
     appendTrailer(expected);
-    EXPECT_EQ(test::readBytes(path), expected);
+    EXPECT_EQ(test::readFile(path), expected);
 }
 
 TEST(writer, a_file_that_cannot_be_written_is_reported) {

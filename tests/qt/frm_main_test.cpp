@@ -13,15 +13,15 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "app/qt/frmMain.h"
 #include "app/qt/frmRight.h"
+#include "drawing_text.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
+#include "files.h"
 
 namespace arkivo {
 namespace {
@@ -31,16 +31,8 @@ using test::FakeSettingsStore;
 using test::FakeToolkit;
 using test::ProgramEnded;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using test::readFile;
+using test::writeFile;
 
 class main_window : public ::testing::Test {
 protected:
@@ -229,13 +221,7 @@ TEST_F(main_window, exhausted_retries_leave_minus_one_in_the_target_box) {
     // The chain runs straight back to the vertex it came from: every attempt
     // meets two equal points in a three-point circle.
     const std::string drawing = folder() + "/back.dxf";
-    writeFile(drawing,
-              "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOLYLINE\r\n 70\r\n     0\r\n"
-              "  0\r\nVERTEX\r\n 10\r\n10\r\n 20\r\n10\r\n"
-              "  0\r\nVERTEX\r\n 10\r\n20\r\n 20\r\n10\r\n"
-              "  0\r\nVERTEX\r\n 10\r\n10\r\n 20\r\n10\r\n"
-              "  0\r\nVERTEX\r\n 10\r\n20\r\n 20\r\n10\r\n"
-              "  0\r\nSEQEND\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    writeFile(drawing, test::drawing(test::retrace()));
     option(1)->click();
     window().chooseSource(QString::fromStdString(drawing));
     window().convertClicked();

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ini_settings.h"
+#include "app/conditions.h"
+#include "drawing_text.h"
+#include "run_program.h"
+#include "temp_dir.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -77,24 +80,28 @@ TEST(qt_settings_store, gives_the_default_until_a_value_is_stored) {
     EXPECT_TRUE(QFileInfo::exists(ini));
 }
 
-// The window and the headless converter share one file per application.
-TEST(qt_settings_store, shares_its_file_with_the_core_ini_store) {
-    const char* values[] = {".2", "/home/ユーザー/図面/", "a,b", "a, b", "C:\\data\\", " padded ",
-                            "", "semi;colon", "@at", "\"quoted\"", "tab\there", "=x=y"};
-    int n = 0;
-    for (const char* value : values) {
-        SCOPED_TRACE(std::string("value: [") + value + "]");
-        const std::string key = "k" + std::to_string(n++);
-        {
-            QtSettingsStore qt;
-            qt.storeSetting("Kurvane", "Path", key + "q", value);
-        }
-        IniSettingsStore core;
-        EXPECT_EQ(core.readSetting("Kurvane", "Path", key + "q", "absent"), value);
-        core.storeSetting("Kurvane", "Path", key + "c", value);
-        QtSettingsStore qt;
-        EXPECT_EQ(qt.readSetting("Kurvane", "Path", key + "c", "absent"), value);
+// The conditions a run of the window stores are the converter's defaults.
+TEST(qt_settings_store, the_converter_reads_what_the_window_stored) {
+    test::TempDir dir;
+    const std::string src = dir.write("plan.dxf", test::drawing(test::curve()));
+    const std::string config = dir.file("config");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    {
+        QtSettingsStore window;
+        storeConditions(window, *conditionsFromTexts({"1", "2", "30", "0"}));
+        window.storeSetting("Kurvane", "Path", "initName", "/home/ユーザー/図面, a;b/");
     }
+    qunsetenv("XDG_CONFIG_HOME");
+
+    const auto stored = test::runProgram("arkivo-convert", dir.path(), config, {"-o", "stored.dxf", "plan.dxf"});
+    const auto given = test::runProgram("arkivo-convert", dir.path(), dir.file("none"),
+                                        {"-o", "given.dxf", "--radius-tolerance", "1", "--centre-tolerance", "2",
+                                         "--line-radius", "30", "--target", "0", "plan.dxf"});
+    const auto defaults = test::runProgram("arkivo-convert", dir.path(), dir.file("none"), {"-o", "default.dxf", "plan.dxf"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(test::readFile(dir.file("stored.dxf")), test::readFile(dir.file("given.dxf")));
+    EXPECT_NE(test::readFile(dir.file("stored.dxf")), test::readFile(dir.file("default.dxf")));
 }
 
 }  // namespace

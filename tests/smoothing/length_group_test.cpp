@@ -86,7 +86,7 @@ TEST_F(LengthGroup, runs_close_when_the_summed_length_exceeds_lim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setChain(c.lengths);
-        ws->lim = c.lim;
+        ws->conditions.lim = c.lim;
         groupByLength(*ws);
         EXPECT_EQ(finalRuns(), c.runs);
     }
@@ -96,7 +96,7 @@ TEST_F(LengthGroup, lengths_too_small_to_reach_lim_still_finish_and_keep_every_e
     for (double tiny : {1e-12, 1e-300}) {
         SCOPED_TRACE(tiny);
         setChain({5, tiny, tiny, tiny});
-        ws->lim = 3;
+        ws->conditions.lim = 3;
         groupByLength(*ws);
         const auto runs = finalRuns();
         ASSERT_FALSE(runs.empty());
@@ -185,7 +185,7 @@ TEST_F(LengthGroup, runs_longer_than_333_elements_are_held_whole) {
     // 400 arcs of 0.75 degrees (0.6545 long each) about (100, 100), radius 50:
     // the sum first passes 250 at the 382nd.
     setMerged(arcsAlong(100, 100, 50, 0, 300, 400));
-    ws->lim = 250;
+    ws->conditions.lim = 250;
     groupByLength(*ws);
     ASSERT_GE(ws->finalCount, 2);
     const Element& t = ws->finalList[0];
@@ -201,7 +201,7 @@ TEST_F(LengthGroup, a_run_that_closes_on_itself_is_written_as_a_circle) {
     ring.back().enX = ring.front().stX;
     ring.back().enY = ring.front().stY;
     setMerged(ring);
-    ws->lim = 6;  // the six arcs add up to 6.28
+    ws->conditions.lim = 6;  // the six arcs add up to 6.28
     outputPolyline(*ws);
     ASSERT_EQ(ws->finalCount, 1);
     EXPECT_EQ(ws->samePointFlag, 0);
@@ -241,7 +241,7 @@ TEST_F(LengthGroup, each_final_element_becomes_one_row) {
          {"ARC", "5.000000", "6.000000", "999.500000", "-90.000000", "0.000000"}},
         {"a full turn", circle, {"CIRCLE", "5.000000", "6.000000", "2.500000", "", ""}},
     };
-    ws->line = 1000.0f;
+    ws->conditions.line = 1000.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ws->outCount = 0;

@@ -1,4 +1,4 @@
-#include "app/file_ops.h"
+#include "dxf/file_ops.h"
 
 #include <cerrno>
 #include <cstdio>

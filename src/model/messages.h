@@ -1,0 +1,25 @@
+// Texts that more than one routine shows: the idle title, the table
+// overflows, the faults of reading and writing a file.
+#pragma once
+
+#include <string>
+
+namespace arkivo::messages {
+
+inline constexpr const char* kIdleTitle = "Arkivo";
+
+inline constexpr const char* kVertexOverflow = "VERTEXの数が予定数を越えました。";
+inline constexpr const char* kVertexOverflowTitle = "フローエラー";
+inline constexpr const char* kElementOverflow = "出力要素の数が予定数を越えました。";
+inline constexpr const char* kArcRowOverflowTitle = "フローエラー(コード001)";
+inline constexpr const char* kLineRowOverflowTitle = "フローエラー(コード002)";
+inline constexpr const char* kElementOverflowTitle = "フローエラー(コード003)";
+
+inline constexpr const char* kReadFaultTitle = "読み込みエラー";
+inline constexpr const char* kWriteFaultTitle = "書き込みエラー";
+
+// "ファイルを読み込めません。" and the path on the next line.
+inline std::string cannotRead(const std::string& path) { return "ファイルを読み込めません。\n" + path; }
+inline std::string cannotWrite(const std::string& path) { return "ファイルに書き込めません。\n" + path; }
+
+}  // namespace arkivo::messages
