@@ -42,14 +42,6 @@ struct RunEnd {
     }
 };
 
-std::string outputText(const Workspace& ws) {
-    std::string text;
-    appendHeader(text);
-    appendEntityRows(text, ws);
-    appendTrailer(text);
-    return text;
-}
-
 }  // namespace
 
 std::string completionText(const std::string& outPath) {
@@ -88,14 +80,16 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         storeWindowPlace(store, view);
         if (srcPath.empty()) {
             view.hideViewer();
-            return endRun(RunOutcome::NoSource, "ファイル名を指定してください。", "ファイル名がありません。");
+            return endRun(RunOutcome::NoSource, "ファイル名を指定してください。",
+                          "ファイル名がありません。");
         }
         ws.clearOutLines();
         ws.outCount = 0;
 
         auto content = readWholeFile(srcPath);
         if (!content)
-            return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath), messages::kReadFaultTitle);
+            return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath),
+                          messages::kReadFaultTitle);
         LineReader in(std::move(*content));
         polylines += scanDrawing(ws, in, convertPolyline);
 
@@ -111,7 +105,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
 
     result.outPath =
         options.outPathOverride.empty() ? outputPathFor(srcPath) : options.outPathOverride;
-    if (!replaceFile(result.outPath, outputText(ws)))
+    if (!replaceFile(result.outPath, outputDrawing(ws)))
         return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath),
                       messages::kWriteFaultTitle);
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "dxf/file_ops.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
+#include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
 #include "model/messages.h"
 #include "model/settings_names.h"
@@ -15,6 +15,14 @@ namespace arkivo {
 namespace {
 
 constexpr int kLastBackupNumber = 101;
+
+std::string readLastFolder(SettingsStore& store) {
+    return store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
+}
+
+void storeLastFolder(SettingsStore& store, const std::string& folder) {
+    store.storeSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, folder);
+}
 
 bool endsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -44,7 +52,7 @@ bool holdsPolyline(Workspace& ws, std::string content) {
 
 SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
-    const std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
+    const std::string initName = readLastFolder(store);
     const auto chosen = ws.toolkit.openFileDialog(
         "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
     if (!chosen) return SelectionOutcome::Cancelled;
@@ -56,10 +64,10 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
     Toolkit& tk = ws.toolkit;
     srcPath = chosen;
 
-    std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
+    std::string initName = readLastFolder(store);
     const auto slash = srcPath.rfind('/');
     if (slash != std::string::npos) initName = srcPath.substr(0, slash + 1);
-    store.storeSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, initName);
+    storeLastFolder(store, initName);
     view.showPath(srcPath);
 
     if (endsWith(srcPath, "dxf") || endsWith(srcPath, "DXF")) {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "model/messages.h"
 #include "dxf/number_text.h"
 #include "dxf/writer.h"
+#include "model/messages.h"
 #include "platform/toolkit.h"
 
 namespace arkivo {
@@ -137,8 +137,6 @@ void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N]) {
 }
 
 }  // namespace
-
-void readVertex(Workspace& ws, LineReader& in) { readOneVertex(ws, in); }
 
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     clearVertices(ws);

@@ -18,9 +18,6 @@ using PolylineConverter = std::function<void(Workspace&)>;
 // takes the rest of the file with it; one without vertices ends at its SEQEND.
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
-// Reads one vertex just after a "VERTEX" line into vertexList[vertexCount].
-void readVertex(Workspace& ws, LineReader& in);
-
 // Called just after the entity name; each adds one row to outLines.
 void readLineEntity(Workspace& ws, LineReader& in);
 void readArcEntity(Workspace& ws, LineReader& in);

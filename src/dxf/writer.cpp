@@ -1,14 +1,13 @@
 #include "dxf/writer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 
-#include "model/messages.h"
 #include "dxf/number_text.h"
-#include "platform/toolkit.h"
 #include "model/angles.h"
+#include "model/messages.h"
+#include "platform/toolkit.h"
 
 namespace arkivo {
 
@@ -63,15 +62,6 @@ void fillRow(OutRow& row, std::initializer_list<std::string> cells) {
     for (; i < row.size(); ++i) row[i].clear();
 }
 
-// Writes `text` at the end of the file (or into an emptied file); false on any failure.
-bool writeFile(const std::string& path, const std::string& text, const char* mode) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
-    if (!f) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
-}
-
 }  // namespace
 
 // LINE row: 8 layer, 6 linetype, 62 colour, 10/20 start, 11/21 end, then the
@@ -118,22 +108,12 @@ void appendTrailer(std::string& out) {
     for (std::string_view line : kTrailer) appendLine(out, line);
 }
 
-bool writeHeader(const std::string& path) {
+std::string outputDrawing(const Workspace& ws) {
     std::string text;
     appendHeader(text);
-    return writeFile(path, text, "wb");
-}
-
-bool writeEntityRows(const Workspace& ws, const std::string& path) {
-    std::string text;
     appendEntityRows(text, ws);
-    return writeFile(path, text, "ab");
-}
-
-bool writeTrailer(const std::string& path) {
-    std::string text;
     appendTrailer(text);
-    return writeFile(path, text, "ab");
+    return text;
 }
 
 // Corrected LINE: layer "1", colour "     1", 10/20 start, 11/21 end.

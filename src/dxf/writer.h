@@ -19,10 +19,8 @@ void appendHeader(std::string& out);
 void appendEntityRows(std::string& out, const Workspace& ws);
 void appendTrailer(std::string& out);
 
-// The same straight to a file; false when the file cannot be written.
-bool writeHeader(const std::string& path);  // creates or empties the file
-bool writeEntityRows(const Workspace& ws, const std::string& path);
-bool writeTrailer(const std::string& path);
+// Header, every row of outLines, trailer: the whole converted drawing.
+std::string outputDrawing(const Workspace& ws);
 
 // Entities of the corrected drawing (layer "1", numbers through formatCoordFix).
 void putLineEntity(std::string& out, double sx, double sy, double ex, double ey);

@@ -29,8 +29,11 @@ struct ArcGeom {
     double arcLen = 0;
 };
 
+inline constexpr std::int16_t kLineKind = 0;
+inline constexpr std::int16_t kArcKind = 1;
+
 struct Element {
-    std::int16_t kind = 0;  // 0 line, 1 arc
+    std::int16_t kind = kLineKind;
     double stX = 0;
     double stY = 0;
     double midX = 0;
@@ -52,6 +55,10 @@ struct Chord {
     double bulge = 0;
 };
 
+inline constexpr std::int16_t kCounterClockwise = 0;
+inline constexpr std::int16_t kClockwise = 1;
+inline constexpr std::int16_t kCollinear = -1;
+
 struct ThreePointArc {
     double cx = 0;
     double cy = 0;
@@ -59,7 +66,7 @@ struct ThreePointArc {
     double ea = 0;  // radians
     double sweep = 0;
     double ra = 0;
-    std::int16_t turn = 0;  // 0 counter-clockwise, 1 clockwise, -1 collinear
+    std::int16_t turn = 0;  // kCounterClockwise, kClockwise or kCollinear
     double bulge = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
+#include "smoothing/run_arc.h"
 
 namespace arkivo {
 
@@ -77,6 +78,11 @@ std::vector<RunPoint> runPointTable(const Element* run, int count) {
     return table;
 }
 
+namespace {
+
+// A run whose start and end points coincide becomes a full circle through the
+// start and the points nearest a third and two thirds along the path. False,
+// with `out` untouched, when the run holds no two such points.
 bool ringCircle(Workspace& ws, const std::vector<RunPoint>& table, Element& out) {
     if (table.size() < 3) return false;
     const double length = table.back().pos;
@@ -89,25 +95,17 @@ bool ringCircle(Workspace& ws, const std::vector<RunPoint>& table, Element& out)
     inkAngle(ws).cir_3point(start.x, start.y, q1->x, q1->y, q2->x, q2->y);
     const ThreePointArc& circle = ws.threePointArc;
 
-    Element e;
-    e.kind = 1;
-    e.stX = start.x;
-    e.stY = start.y;
-    e.enX = start.x;
-    e.enY = start.y;
-    e.arc.cx = circle.cx;
-    e.arc.cy = circle.cy;
-    e.arc.ra = circle.ra;
-    e.arc.bulge = 0;
-    e.arc.sa = 0;
-    e.arc.ea = 360;
-    e.arc.arcLen = e.arc.ra * 2 * kPi * 360 / 360;
-    dxfConv(ws).getmidPoint(e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);
-    e.midX = ws.arcMidPoint.x;
-    e.midY = ws.arcMidPoint.y;
-    out = e;
+    ArcGeom full;
+    full.cx = circle.cx;
+    full.cy = circle.cy;
+    full.ra = circle.ra;
+    full.sa = 0;
+    full.ea = 360;
+    out = arcElement(ws, start.x, start.y, start.x, start.y, full);
     return true;
 }
+
+}  // namespace
 
 Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table) {
     const RunPoint& start = table.front();
@@ -121,55 +119,36 @@ Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table) {
     inkAngle(ws).cir_3point(start.x, start.y, middle.x, middle.y, end.x, end.y);
     const ThreePointArc& circle = ws.threePointArc;
 
-    e.kind = 1;
-    e.stX = start.x;
-    e.stY = start.y;
-    e.enX = end.x;
-    e.enY = end.y;
-    e.arc.cx = circle.cx;
-    e.arc.cy = circle.cy;
-    e.arc.ra = circle.ra;
-    e.arc.bulge = circle.bulge;
-    e.arc.sa = circle.sa * 180 / kPi;
-    e.arc.ea = circle.ea * 180 / kPi;
+    ArcGeom arc;
+    arc.cx = circle.cx;
+    arc.cy = circle.cy;
+    arc.ra = circle.ra;
+    arc.bulge = circle.bulge;
+    arc.sa = circle.sa * 180 / kPi;
+    arc.ea = circle.ea * 180 / kPi;
+    e = arcElement(ws, start.x, start.y, end.x, end.y, arc);
+    // Measured on the radian angles the circle came with, not the degrees.
     e.arc.arcLen = circle.ra * 2 * kPi * (circle.ea - circle.sa) / kTwoPi;
-    dxfConv(ws).getmidPoint(e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);
-    e.midX = ws.arcMidPoint.x;
-    e.midY = ws.arcMidPoint.y;
     return e;
 }
 
-Element copiedElement(Workspace& ws, const Element& s) {
-    Element t;
-    t.kind = s.kind;
-    t.stX = s.stX;
-    t.stY = s.stY;
-    t.enX = s.enX;
-    t.enY = s.enY;
-    t.arc.cx = s.arc.cx;
-    t.arc.cy = s.arc.cy;
-    t.arc.sa = s.arc.sa;
-    t.arc.ea = s.arc.ea;
-    t.arc.ra = s.arc.ra;
-    t.arc.bulge = s.arc.bulge;
-    t.arc.arcLen = s.arc.ra * 2 * kPi * (s.arc.ea - s.arc.sa) / 360;
-    dxfConv(ws).getmidPoint(s.arc.cx, s.arc.cy, s.arc.ra, s.arc.sa, s.arc.ea);
-    t.midX = ws.arcMidPoint.x;
-    t.midY = ws.arcMidPoint.y;
-    return t;
-}
+namespace {
 
+// Appends a copy of segList[index].
 void copyElement(Workspace& ws, std::int16_t index) {
     ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
         copiedElement(ws, ws.segList[static_cast<std::size_t>(index)]);
     ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
 }
 
+// Appends one arc that replaces segList[first .. last].
 void buildMergedArc(Workspace& ws, std::int16_t first, std::int16_t last) {
     const auto table = runPointTable(&ws.segList[static_cast<std::size_t>(first)], last - first + 1);
     ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] = arcOverRun(ws, table);
     ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
 }
+
+}  // namespace
 
 void mergeArcs(Workspace& ws) {
     const int count = ws.segCount;
@@ -184,7 +163,7 @@ void mergeArcs(Workspace& ws) {
         const Element& head = seg[static_cast<std::size_t>(f)];
         bool alone = true;
         for (int i = f + 1; i <= count - 1; ++i) {
-            if (head.kind != 1) {
+            if (head.kind != kArcKind) {
                 copyElement(ws, static_cast<std::int16_t>(f));
                 p = i;
                 break;

@@ -4,10 +4,77 @@
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
+#include "smoothing/run_arc.h"
 
 namespace arkivo {
 
 namespace {
+
+struct Candidates {
+    double x1, y1, x2, y2;
+    double m = 0;  // slope and intercept of the chord's line, when it has both
+    double k = 0;
+};
+
+// Two points of the chord's perpendicular bisector at `radius` from S. A half
+// circle's discriminant is 0 in exact arithmetic and often rounds below it;
+// both candidates are then the chord's mid point.
+Candidates centreCandidates(double sx, double sy, double ex, double ey, double radius) {
+    const double mx = sx + (ex - sx) / 2;
+    const double my = sy + (ey - sy) / 2;
+    Candidates p{};
+    if (sx != ex && sy != ey) {
+        p.m = (ey - sy) / (ex - sx);
+        p.k = ey - p.m * ex;
+        const double n = -(1 / p.m);
+        const double f = my + mx / p.m;
+        const double q = f - sy;
+        const double a = n * n + 1;
+        const double bq = n * 2 * q - 2 * sx;
+        const double c = sx * sx + q * q - radius * radius;
+        double d = bq * bq - 4 * a * c;
+        if (d < 0) d = 0;
+        p.x1 = (std::sqrt(d) - bq) / (2 * a);
+        p.y1 = p.x1 * n + f;
+        p.x2 = (-bq - std::sqrt(d)) / (2 * a);
+        p.y2 = p.x2 * n + f;
+    } else if (sx == ex) {
+        const double c = sx * sx + (my - sy) * (my - sy) - radius * radius;
+        double d = (2 * sx) * (2 * sx) - 4 * c;
+        if (d < 0) d = 0;
+        p.x1 = (2 * sx + std::sqrt(d)) / 2;
+        p.x2 = (2 * sx - std::sqrt(d)) / 2;
+        p.y1 = my;
+        p.y2 = my;
+    } else {
+        const double c = (mx - sx) * (mx - sx) + sy * sy - radius * radius;
+        double d = (2 * sy) * (2 * sy) - 4 * c;
+        if (d < 0) d = 0;
+        p.x1 = mx;
+        p.x2 = mx;
+        p.y1 = (2 * sy + std::sqrt(d)) / 2;
+        p.y2 = (2 * sy - std::sqrt(d)) / 2;
+    }
+    return p;
+}
+
+// Whether candidate 1 lies left of S -> E (`wantLeft`) or right of it. Only
+// candidate 1 is tested, so one lying on the chord line loses.
+bool firstCandidateOnSide(const Candidates& p, double sx, double sy, double ex, double ey,
+                          bool wantLeft) {
+    if (sx < ex && sy != ey) {
+        const double lineY = p.m * p.x1 + p.k;
+        return wantLeft ? p.y1 > lineY : p.y1 < lineY;
+    }
+    if (ex < sx && sy != ey) {
+        const double lineY = p.m * p.x1 + p.k;
+        return wantLeft ? p.y1 < lineY : p.y1 > lineY;
+    }
+    if (sx == ex && sy < ey) return wantLeft ? p.x1 < sx : p.x1 > sx;
+    if (sx == ex) return wantLeft ? p.x1 > sx : p.x1 < sx;
+    if (sx < ex) return wantLeft ? p.y1 > sy : p.y1 < sy;
+    return wantLeft ? p.y1 < sy : p.y1 > sy;
+}
 
 // The arc of one bulge segment into ws.bulgeArc. The centre is chosen on the
 // side of the chord that the bulge's sign gives; `acrossChord` moves it to the
@@ -16,75 +83,14 @@ void arcOfBulge(Workspace& ws, dxfConv& conv, double sx, double sy, double ex, d
                 double b, bool acrossChord) {
     BulgeArc& r = ws.bulgeArc;
     const double turn = conv.bulgeTurn(b);
-    const double radius = conv.bulgeRadius(sx, sy, ex, ey, b);
-    r.ra = radius;
+    r.ra = conv.bulgeRadius(sx, sy, ex, ey, b);
 
-    const double mx = sx + (ex - sx) / 2;
-    const double my = sy + (ey - sy) / 2;
-
-    // Two points of the chord's perpendicular bisector at the radius from S.
-    // A half circle's discriminant is 0 in exact arithmetic and often rounds
-    // below it; both candidates are then the chord's mid point.
-    double x1;
-    double y1;
-    double x2;
-    double y2;
-    double m = 0;
-    double k = 0;
-    if (sx != ex && sy != ey) {
-        m = (ey - sy) / (ex - sx);
-        k = ey - m * ex;
-        const double n = -(1 / m);
-        const double f = my + mx / m;
-        const double q = f - sy;
-        const double a = n * n + 1;
-        const double bq = n * 2 * q - 2 * sx;
-        const double c = sx * sx + q * q - radius * radius;
-        double d = bq * bq - 4 * a * c;
-        if (d < 0) d = 0;
-        x1 = (std::sqrt(d) - bq) / (2 * a);
-        y1 = x1 * n + f;
-        x2 = (-bq - std::sqrt(d)) / (2 * a);
-        y2 = x2 * n + f;
-    } else if (sx == ex) {
-        const double c = sx * sx + (my - sy) * (my - sy) - radius * radius;
-        double d = (2 * sx) * (2 * sx) - 4 * c;
-        if (d < 0) d = 0;
-        x1 = (2 * sx + std::sqrt(d)) / 2;
-        x2 = (2 * sx - std::sqrt(d)) / 2;
-        y1 = my;
-        y2 = my;
-    } else {
-        const double c = (mx - sx) * (mx - sx) + sy * sy - radius * radius;
-        double d = (2 * sy) * (2 * sy) - 4 * c;
-        if (d < 0) d = 0;
-        x1 = mx;
-        x2 = mx;
-        y1 = (2 * sy + std::sqrt(d)) / 2;
-        y2 = (2 * sy - std::sqrt(d)) / 2;
-    }
-
+    const Candidates p = centreCandidates(sx, sy, ex, ey, r.ra);
     // Left of S -> E for a counter-clockwise arc, right for a clockwise one.
-    // Only candidate 1 is tested, so one lying on the chord line loses.
     const bool wantLeft = (turn == 0) != acrossChord;
-    bool firstCandidate;
-    if (sx < ex && sy != ey) {
-        const double lineY = m * x1 + k;
-        firstCandidate = wantLeft ? y1 > lineY : y1 < lineY;
-    } else if (ex < sx && sy != ey) {
-        const double lineY = m * x1 + k;
-        firstCandidate = wantLeft ? y1 < lineY : y1 > lineY;
-    } else if (sx == ex && sy < ey) {
-        firstCandidate = wantLeft ? x1 < sx : x1 > sx;
-    } else if (sx == ex) {
-        firstCandidate = wantLeft ? x1 > sx : x1 < sx;
-    } else if (sx < ex) {
-        firstCandidate = wantLeft ? y1 > sy : y1 < sy;
-    } else {
-        firstCandidate = wantLeft ? y1 < sy : y1 > sy;
-    }
-    r.cx = firstCandidate ? x1 : x2;
-    r.cy = firstCandidate ? y1 : y2;
+    const bool first = firstCandidateOnSide(p, sx, sy, ex, ey, wantLeft);
+    r.cx = first ? p.x1 : p.x2;
+    r.cy = first ? p.y1 : p.y2;
 
     twoPoint angles(ws);
     const double a1 = angles.pointAngleDeg(r.cx, r.cy, sx, sy);
@@ -114,18 +120,7 @@ Element segmentElement(Workspace& ws, dxfConv& conv, const Vertex& from, const V
     if (from.bulge == 0) return e;
 
     conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
-    const BulgeArc& arc = ws.bulgeArc;
-    e.kind = 1;
-    e.midX = arc.midX;
-    e.midY = arc.midY;
-    e.arc.cx = arc.cx;
-    e.arc.cy = arc.cy;
-    e.arc.sa = arc.sa;
-    e.arc.ea = arc.ea;
-    e.arc.ra = arc.ra;
-    e.arc.bulge = from.bulge;
-    e.arc.arcLen = arc.ra * 2 * kPi * (arc.ea - arc.sa) / 360;
-    return e;
+    return bulgeArcElement(ws, from.x, from.y, to.x, to.y, from.bulge);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ Bisector bisectorOf(double px, double py, double qx, double qy) {
     return {2 * (qx - px), 2 * (qy - py), px * px + py * py - qx * qx - qy * qy};
 }
 
-// 0 counter-clockwise, 1 clockwise, -1 when the mid point lies on the chord's
-// line. Only the exact comparisons below are meant: a mid point that misses
-// the line by one rounding counts as a turn.
+// kCollinear when the mid point lies on the chord's line. Only the exact
+// comparisons below are meant: a mid point that misses the line by one
+// rounding counts as a turn.
 std::int16_t turnOf(double startX, double startY, double midX, double midY, double endX,
                     double endY) {
     auto lineAtMid = [&] {
@@ -34,35 +34,35 @@ std::int16_t turnOf(double startX, double startY, double midX, double midY, doub
     };
     if (startX < endX && startY != endY) {
         const double lineY = lineAtMid();
-        if (midY < lineY) return 0;
-        if (midY == lineY) return -1;
-        return 1;
+        if (midY < lineY) return kCounterClockwise;
+        if (midY == lineY) return kCollinear;
+        return kClockwise;
     }
     if (startX == endX && startY < endY) {
-        if (startX < midX) return 0;
-        if (startX == midX) return -1;
-        return 1;
+        if (startX < midX) return kCounterClockwise;
+        if (startX == midX) return kCollinear;
+        return kClockwise;
     }
     if (endX < startX && startY != endY) {
         const double lineY = lineAtMid();
-        if (midY > lineY) return 0;
-        if (midY == lineY) return -1;
-        return 1;
+        if (midY > lineY) return kCounterClockwise;
+        if (midY == lineY) return kCollinear;
+        return kClockwise;
     }
     if (endX < startX && startY == endY) {
-        if (startY < midY) return 0;
-        if (startY == midY) return -1;
-        return 1;
+        if (startY < midY) return kCounterClockwise;
+        if (startY == midY) return kCollinear;
+        return kClockwise;
     }
     if (startX == endX && endY < startY) {
-        if (startX > midX) return 0;
-        if (startX == midX) return -1;
-        return 1;
+        if (startX > midX) return kCounterClockwise;
+        if (startX == midX) return kCollinear;
+        return kClockwise;
     }
     // startX < endX, startY == endY (start and end never coincide here).
-    if (startY > midY) return 0;
-    if (startY == midY) return -1;
-    return 1;
+    if (startY > midY) return kCounterClockwise;
+    if (startY == midY) return kCollinear;
+    return kClockwise;
 }
 
 // A square root that takes a value rounded just below 0 as 0.
@@ -142,7 +142,7 @@ void inkAngle::cir_3point(double startX, double startY, double midX, double midY
         r.cx = 1000000;
         r.cy = 1000000;
         r.ra = 1000000;
-        r.turn = -1;
+        r.turn = kCollinear;
         r.bulge = 0;
     };
     // The choice of chords leaves some right-angle corners without a circle
@@ -166,10 +166,10 @@ void inkAngle::cir_3point(double startX, double startY, double midX, double midY
     const double startAngle = pointAngleRad(r.cx, r.cy, startX, startY);
     const double endAngle = pointAngleRad(r.cx, r.cy, endX, endY);
     r.turn = turnOf(startX, startY, midX, midY, endX, endY);
-    if (r.turn == 0) {
+    if (r.turn == kCounterClockwise) {
         r.sa = startAngle;
         r.ea = endAngle;
-    } else if (r.turn == 1) {
+    } else if (r.turn == kClockwise) {
         r.sa = endAngle;
         r.ea = startAngle;
     }
@@ -185,9 +185,9 @@ void inkAngle::cir_3point(double startX, double startY, double midX, double midY
     if (r.sa >= 0 && r.ea < 0) r.ea = r.ea + kTwoPi;
 
     r.sweep = r.ea - r.sa;
-    if (r.turn == 0)
+    if (r.turn == kCounterClockwise)
         r.bulge = std::tan(r.sweep / 4);
-    else if (r.turn == 1)
+    else if (r.turn == kClockwise)
         r.bulge = -std::tan(r.sweep / 4);
     else
         r.bulge = 0;

@@ -10,6 +10,7 @@
 #include "dxf/writer.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
+#include "smoothing/run_arc.h"
 
 namespace arkivo {
 
@@ -100,7 +101,7 @@ void groupByLength(Workspace& ws) {
 void writeFinalList(Workspace& ws) {
     for (int i = 0; i < ws.finalCount; ++i) {
         const Element& e = ws.finalList[static_cast<std::size_t>(i)];
-        if (e.kind == 0)
+        if (e.kind == kLineKind)
             addLineRow(ws, e.stX, e.stY, e.enX, e.enY);
         else if (ws.conditions.line <= asSingle(e.arc.ra))
             addLineRow(ws, e.stX, e.stY, e.enX, e.enY);

@@ -3,11 +3,12 @@
 // vertex and its two neighbours.
 #include <cstddef>
 
-#include "model/messages.h"
 #include "dxf/number_text.h"
+#include "model/messages.h"
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
+#include "smoothing/run_arc.h"
 
 namespace arkivo {
 
@@ -31,18 +32,6 @@ Chord chordBetween(const Vertex& from, const Vertex& to, const double* knownLen 
     return c;
 }
 
-Element lineElement(double sx, double sy, double ex, double ey) {
-    Element e;
-    e.kind = 0;
-    e.stX = sx;
-    e.stY = sy;
-    e.enX = ex;
-    e.enY = ey;
-    e.midX = (sx + ex) / 2;
-    e.midY = (sy + ey) / 2;
-    return e;
-}
-
 void countSegment(Workspace& ws) {
     ws.segCount = static_cast<std::int16_t>(ws.segCount + 1);
     if (ws.segCount > kMaxElements)
@@ -51,21 +40,12 @@ void countSegment(Workspace& ws) {
 
 bool samePoint(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; }
 
-}  // namespace
-
-void fitSegmentChain(Workspace& ws) {
+// The back and fore bulge shares of every segment from the circles through
+// each inner vertex and its two neighbours.
+void estimateShares(Workspace& ws, inkAngle& ink) {
     const int n = ws.vertexCount;
     const auto& v = ws.vertexList;
     auto& chords = ws.chordList;
-
-    if (n == 2) {
-        ws.segList[0] = lineElement(v[0].x, v[0].y, v[1].x, v[1].y);
-        ws.segCount = 1;
-        return;
-    }
-    if (n < 2) return;
-
-    inkAngle ink(ws);
     const ThreePointArc& circle = ws.threePointArc;
 
     // The circle at vertex m serves segment m - 1 forward and segment m
@@ -100,7 +80,14 @@ void fitSegmentChain(Workspace& ws) {
         }
         countSegment(ws);
     }
+}
 
+// The shares at the two ends: a closing segment, a seam, or open ends.
+void closeChain(Workspace& ws, inkAngle& ink) {
+    const int n = ws.vertexCount;
+    const auto& v = ws.vertexList;
+    auto& chords = ws.chordList;
+    const ThreePointArc& circle = ws.threePointArc;
     const Vertex& first = v[0];
     const Vertex& last = v[static_cast<std::size_t>(n - 1)];
     const int k = ws.segCount;
@@ -132,35 +119,40 @@ void fitSegmentChain(Workspace& ws) {
         head.foreBulge = head.foreBulge * 2;
         tail.backBulge = tail.backBulge * 2;
     }
+}
 
+// Each chord becomes an arc of the mean of its two shares, or a line.
+void chordsToElements(Workspace& ws) {
     dxfConv conv(ws);
-    const BulgeArc& arc = ws.bulgeArc;
     for (int s = 0; s < ws.segCount; ++s) {
-        Chord& c = chords[static_cast<std::size_t>(s)];
+        Chord& c = ws.chordList[static_cast<std::size_t>(s)];
         Element& e = ws.segList[static_cast<std::size_t>(s)];
         if (c.backBulge + c.foreBulge != 0) {
             c.bulge = (c.backBulge + c.foreBulge) / 2;
             conv.getArc(c.stX, c.stY, c.enX, c.enY, c.bulge);
-            e = Element{};
-            e.kind = 1;
-            e.stX = c.stX;
-            e.stY = c.stY;
-            e.enX = c.enX;
-            e.enY = c.enY;
-            e.midX = arc.midX;
-            e.midY = arc.midY;
-            e.arc.cx = arc.cx;
-            e.arc.cy = arc.cy;
-            e.arc.sa = arc.sa;
-            e.arc.ea = arc.ea;
-            e.arc.ra = arc.ra;
-            e.arc.bulge = c.bulge;
-            e.arc.arcLen = arc.ra * kPi * 2 * (arc.ea - arc.sa) / 360;
+            e = bulgeArcElement(ws, c.stX, c.stY, c.enX, c.enY, c.bulge);
         } else {
             c.bulge = 0;
             e = lineElement(c.stX, c.stY, c.enX, c.enY);
         }
     }
+}
+
+}  // namespace
+
+void fitSegmentChain(Workspace& ws) {
+    const auto& v = ws.vertexList;
+    if (ws.vertexCount == 2) {
+        ws.segList[0] = lineElement(v[0].x, v[0].y, v[1].x, v[1].y);
+        ws.segCount = 1;
+        return;
+    }
+    if (ws.vertexCount < 2) return;
+
+    inkAngle ink(ws);
+    estimateShares(ws, ink);
+    closeChain(ws, ink);
+    chordsToElements(ws);
 }
 
 }  // namespace arkivo

@@ -3,11 +3,12 @@
 #include <filesystem>
 
 #include "app/conversion_run.h"
+#include "app_fixture.h"
 #include "drawing_text.h"
-#include "recording_view.h"
-#include "temp_dir.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
+#include "recording_view.h"
+#include "temp_dir.h"
 
 namespace arkivo {
 namespace {
@@ -30,13 +31,7 @@ int storesOf(const test::FakeSettingsStore& store, const std::string& key) {
     return n;
 }
 
-struct conversion_run : ::testing::Test {
-    test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
-    test::FakeSettingsStore store;
-    test::RecordingView view;
-    test::TempDir dir;
-
+struct conversion_run : test::AppFixture {
     RunResult run(const std::string& src, const ConditionTexts& boxes = kBoxes,
                   const RunOptions& options = {}) {
         return runConversion(*ws, store, view, src, boxes, options);

@@ -5,11 +5,12 @@
 #include <csignal>
 
 #include "app/source_selection.h"
+#include "app_fixture.h"
 #include "drawing_text.h"
-#include "recording_view.h"
-#include "temp_dir.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
+#include "recording_view.h"
+#include "temp_dir.h"
 
 namespace arkivo {
 namespace {
@@ -26,12 +27,7 @@ std::string withBareLf(std::string crlf) {
     return out;
 }
 
-struct source_selection : ::testing::Test {
-    test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
-    test::FakeSettingsStore store;
-    test::RecordingView view;
-    test::TempDir dir;
+struct source_selection : test::AppFixture {
     std::string srcPath = "earlier.dxf";
 
     SelectionOutcome select(const std::string& path) {

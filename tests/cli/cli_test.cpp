@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "app/conditions.h"
+#include "app/conversion_run.h"
 #include "drawing_text.h"
+#include "fake_settings.h"
+#include "fake_toolkit.h"
 #include "recording_view.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "app/conditions.h"
-#include "app/conversion_run.h"
-#include "fake_settings.h"
-#include "fake_toolkit.h"
 
 namespace arkivo {
 namespace {

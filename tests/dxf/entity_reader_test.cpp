@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "drawing_text.h"
 #include "dxf/entity_reader.h"
+#include "dxf/file_ops.h"
 #include "dxf/number_text.h"
 #include "dxf/writer.h"
-#include "drawing_text.h"
-#include "temp_dir.h"
 #include "fake_toolkit.h"
+#include "temp_dir.h"
 
 namespace arkivo {
 namespace {
@@ -75,19 +76,7 @@ TEST(entity_reader, carried_entities_are_written_on_baselayer_with_colour_1) {
     EXPECT_EQ(f.scan(source), 0);
     EXPECT_EQ(f.ws->outCount, 6);
 
-    std::string built;
-    appendHeader(built);
-    appendEntityRows(built, *f.ws);
-    appendTrailer(built);
-    const std::string expected = test::testData("dxf_carried_expected.dxf");
-    EXPECT_EQ(built, expected);
-
-    test::TempDir dir;
-    const std::string path = dir.file("out.dxf");
-    ASSERT_TRUE(writeHeader(path));
-    ASSERT_TRUE(writeEntityRows(*f.ws, path));
-    ASSERT_TRUE(writeTrailer(path));
-    EXPECT_EQ(test::readFile(path), expected);
+    EXPECT_EQ(outputDrawing(*f.ws), test::testData("dxf_carried_expected.dxf"));
 }
 
 TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
@@ -214,7 +203,7 @@ TEST(entity_reader, more_than_3000_vertices_end_the_program_before_any_conversio
 // conversion run does it.
 bool convertToFile(Fixture& f, std::string source, const std::string& path) {
     f.scan(std::move(source));
-    return writeHeader(path) && writeEntityRows(*f.ws, path) && writeTrailer(path);
+    return replaceFile(path, outputDrawing(*f.ws));
 }
 
 std::string repeated(const std::string& entity, int n) {

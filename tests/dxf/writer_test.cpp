@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "dxf/writer.h"
 #include "drawing_text.h"
-#include "temp_dir.h"
+#include "dxf/writer.h"
 #include "fake_toolkit.h"
-#include "smoothing/geometry.h"
+#include "model/angles.h"
+#include "temp_dir.h"
 
 namespace arkivo {
 namespace {
@@ -64,43 +64,9 @@ TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
 }
 
 TEST(writer, a_file_without_rows_is_the_header_and_the_trailer) {
-    test::TempDir dir;
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
-    const std::string path = dir.file("out.dxf");
-    ASSERT_TRUE(writeHeader(path));
-    ASSERT_TRUE(writeEntityRows(*ws, path));
-    ASSERT_TRUE(writeTrailer(path));
-    EXPECT_EQ(test::readFile(path), test::testData("dxf_no_rows_expected.dxf"));
-}
-
-TEST(writer, the_header_empties_an_existing_file) {
-    test::TempDir dir;
-    test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
-    addLineRow(*ws, 1, 2, 3, 4);
-    const std::string path = dir.file("out.dxf");
-    for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_TRUE(writeHeader(path));
-        ASSERT_TRUE(writeEntityRows(*ws, path));
-        ASSERT_TRUE(writeTrailer(path));
-    }
-    std::string expected;
-    appendHeader(expected);
-    appendEntityRows(expected, *ws);
-    appendTrailer(expected);
-    EXPECT_EQ(test::readFile(path), expected);
-}
-
-TEST(writer, a_file_that_cannot_be_written_is_reported) {
-    test::TempDir dir;
-    test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
-    const std::string path = dir.file("missing-folder/out.dxf");
-    EXPECT_FALSE(writeHeader(path));
-    EXPECT_FALSE(writeEntityRows(*ws, path));
-    EXPECT_FALSE(writeTrailer(path));
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(outputDrawing(*ws), test::testData("dxf_no_rows_expected.dxf"));
 }
 
 TEST(writer, the_row_after_5000_ends_the_program_with_its_code) {

@@ -6,10 +6,10 @@
 
 #include "app/conditions.h"
 #include "drawing_text.h"
-#include "run_program.h"
-#include "temp_dir.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace arkivo {
 namespace {

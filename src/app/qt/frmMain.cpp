@@ -19,11 +19,13 @@
 #include "app/qt/frmRight.h"
 #include "app/source_selection.h"
 #include "dxf/number_text.h"
+#include "model/messages.h"
+#include "model/settings_names.h"
 
 namespace arkivo {
 
 namespace {
-constexpr char kTitle[] = "Arkivo";
+constexpr const char* kTitle = messages::kIdleTitle;
 
 QLineEdit* numberBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -132,11 +134,11 @@ void frmMain::load() {
     std::string cwd = QDir::currentPath().toStdString();
     if (cwd.empty() || cwd.back() != '/') cwd += '/';
     helpDir_ = cwd;
-    const std::string storedHelp = store_.readSetting("Kurvane", "Place", "help", "no");
+    const std::string storedHelp = store_.readSetting(settings::kConditionsApp, settings::kPlaceSection, settings::kHelpFolder, "no");
     if (storedHelp != "no")
         helpDir_ = storedHelp;
     else
-        store_.storeSetting("Kurvane", "Place", "help", helpDir_);
+        store_.storeSetting(settings::kConditionsApp, settings::kPlaceSection, settings::kHelpFolder, helpDir_);
     // Kept for the old per-application help file; nothing on this desktop opens it.
     winHelpFile_ = helpDir_ + "help1.hlp";
     helpPath_ = QCoreApplication::applicationDirPath().toStdString() + "/help_d.chm";
@@ -147,7 +149,7 @@ void frmMain::load() {
     lineBox_->setText(QString::fromStdString(texts.line));
     limBox_->setText(QString::fromStdString(texts.lim));
 
-    const int del = readInt16(store_.readSetting("Kurvane", "Flg", "del", "0"));
+    const int del = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
     viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
 
     timer_->stop();
@@ -180,7 +182,8 @@ ConditionTexts frmMain::boxTexts() const {
 }
 
 void frmMain::viewerOptionClicked(int index) {
-    store_.storeSetting("Kurvane", "Flg", "del", index == 1 ? "1" : "0");
+    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption,
+                        index == 1 ? "1" : "0");
 }
 
 void frmMain::timerTick() {

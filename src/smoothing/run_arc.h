@@ -1,0 +1,47 @@
+// Inside the smoothing stages: building elements, and the arc through three
+// points of a run of elements that both the merging and the grouping make.
+#pragma once
+
+#include <vector>
+
+#include "model/workspace.h"
+
+namespace arkivo {
+
+// Length of an arc between degree angles, as every stage measures it.
+double arcLengthDeg(double ra, double sa, double ea);
+
+// A line element as the segment fitting makes it, its mid point halfway.
+Element lineElement(double sx, double sy, double ex, double ey);
+
+// An arc element from S to E on `arc`, with its arc length from the degree
+// angles and its mid point halfway along the arc.
+Element arcElement(Workspace& ws, double sx, double sy, double ex, double ey, const ArcGeom& arc);
+
+// The arc element of a bulge segment from S to E, from the arc just computed
+// into ws.bulgeArc.
+Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, double ey,
+                        double bulge);
+
+// A copy of an element with its arc length and mid point computed afresh from
+// its arc (a line, whose arc fields are 0, gets length 0 and mid point 0, 0).
+Element copiedElement(Workspace& ws, const Element& source);
+
+// One entry of the point table of a run: a point of the run, its distance
+// value for choosing the middle point, and its position along the path.
+struct RunPoint {
+    double x = 0;
+    double y = 0;
+    double dist = 0;
+    double pos = 0;
+};
+
+// The three points of a run laid end to end: start, mid and end of each element.
+std::vector<RunPoint> runPointTable(const Element* run, int count);
+
+// The arc through the start of the run, the table entry nearest the middle of
+// the path and the end of the run (end points in run order), or the full
+// circle when the run closes on itself.
+Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table);
+
+}  // namespace arkivo
