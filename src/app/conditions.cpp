@@ -43,6 +43,13 @@ void storeConditions(SettingsStore& store, const Conditions& c) {
     store.storeSetting(kApp, kSection, kLim, generalText(c.lim));
 }
 
+ConditionTexts storedConditionTexts(SettingsStore& store) {
+    ConditionTexts texts = conditionTexts(readConditions(store));
+    const double lim = roundHalfEven(readNumber(store.readSetting(kApp, kSection, kLim, "3")));
+    if (!limInRange(lim)) texts.lim = generalText(lim);
+    return texts;
+}
+
 ConditionTexts conditionTexts(const Conditions& c) {
     return {generalText(c.rad * 100), generalText(c.offset * 100), generalTextSingle(c.line),
             generalText(c.lim)};

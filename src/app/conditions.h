@@ -23,6 +23,11 @@ Conditions readConditions(SettingsStore& store);            // with the defaults
 void storeConditions(SettingsStore& store, const Conditions& c);
 ConditionTexts conditionTexts(const Conditions& c);         // 0.2 shows "20"
 
+// The boxes as the stored conditions fill them. A stored "収束目標" outside
+// the 16-bit range is shown as it is, so that a run refuses it as it would
+// refuse the same value typed in.
+ConditionTexts storedConditionTexts(SettingsStore& store);
+
 // nullopt when the "収束目標" box rounds outside the 16-bit range.
 std::optional<Conditions> conditionsFromTexts(const ConditionTexts& texts);
 

@@ -1,5 +1,8 @@
 #include "app/conversion_run.h"
 
+#include <optional>
+
+#include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
@@ -20,11 +23,6 @@ void storeWindowPlace(SettingsStore& store, MainView& view) {
     using namespace settings;
     store.storeSetting(kWindowApp, kStartupSection, kTop, generalTextSingle(topLeft->first));
     store.storeSetting(kWindowApp, kStartupSection, kLeft, generalTextSingle(topLeft->second));
-}
-
-bool endsWith(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
 // Every way a run ends early: a message, the idle title, nothing written.
@@ -49,9 +47,7 @@ std::string completionText(const std::string& outPath) {
 }
 
 std::string outputPathFor(const std::string& srcPath) {
-    if (endsWith(srcPath, "bak") || endsWith(srcPath, "BAK"))
-        return srcPath.substr(0, srcPath.size() - 3) + "dxf";
-    return srcPath;
+    return hasBakEnding(srcPath) ? withEnding(srcPath, "dxf") : srcPath;
 }
 
 RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
@@ -75,6 +71,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
     if (options.storeConditions) storeConditions(store, c);
 
     int polylines = 0;
+    std::optional<std::string> content;  // read once, held for every attempt
     for (int budget = c.lim; budget >= 0; --budget) {
         ws.samePointFlag = 0;
         storeWindowPlace(store, view);
@@ -86,12 +83,16 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         ws.clearOutLines();
         ws.outCount = 0;
 
-        auto content = readWholeFile(srcPath);
+        if (!content) content = readWholeFile(srcPath);
         if (!content)
             return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath),
                           messages::kReadFaultTitle);
-        LineReader in(std::move(*content));
+        LineReader in = LineReader::borrowing(*content);
         polylines += scanDrawing(ws, in, convertPolyline);
+        // Written as it reads, a cut drawing would silently lose a polyline.
+        if (ws.sourceCut)
+            return endRun(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath,
+                          messages::kReadFaultTitle);
 
         if (ws.samePointFlag != -1) break;
         ws.conditions.lim = static_cast<std::int16_t>(ws.conditions.lim - 1);
@@ -105,7 +106,8 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
 
     result.outPath =
         options.outPathOverride.empty() ? outputPathFor(srcPath) : options.outPathOverride;
-    if (!replaceFile(result.outPath, outputDrawing(ws)))
+    // Root could replace a file nobody may write; the program does not.
+    if (writeProtected(result.outPath) || !replaceFile(result.outPath, outputDrawing(ws)))
         return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath),
                       messages::kWriteFaultTitle);
 

@@ -18,6 +18,7 @@ enum class RunOutcome {
     NoPolyline,    // no POLYLINE in any attempt, or no attempt at all
     BadCondition,  // lim outside the 16-bit range: nothing stored, nothing read
     ReadFailed,    // the source could not be read
+    SourceCut,     // the source ends inside a polyline: nothing written
     WriteFailed,   // the output could not be written
 };
 
@@ -42,7 +43,8 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
 // "正常に" + outPath + "に出力されました。"
 std::string completionText(const std::string& outPath);
 
-// The output path rule: ".bak"/".BAK" sources write the ".dxf" of the same name.
+// The output path rule: ".bak" sources (in any capitals) write the ".dxf" of
+// the same name.
 std::string outputPathFor(const std::string& srcPath);
 
 }  // namespace arkivo

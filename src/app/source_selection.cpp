@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
@@ -22,10 +23,6 @@ std::string readLastFolder(SettingsStore& store) {
 
 void storeLastFolder(SettingsStore& store, const std::string& folder) {
     store.storeSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, folder);
-}
-
-bool endsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 void reportUnreadable(Toolkit& tk, const std::string& path) {
@@ -62,6 +59,15 @@ SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& 
 SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen) {
     Toolkit& tk = ws.toolkit;
+
+    // A drawing is converted in place, so only names whose backup and output
+    // names are known may become the source.
+    if (!hasDxfEnding(chosen) && !hasBakEnding(chosen)) {
+        tk.messageBox("変換できるのは .dxf と .bak のファイルです。", "ファイルエラー");
+        srcPath.clear();
+        view.showPath(srcPath);
+        return SelectionOutcome::NotDrawingName;
+    }
     srcPath = chosen;
 
     std::string initName = readLastFolder(store);
@@ -70,12 +76,25 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
     storeLastFolder(store, initName);
     view.showPath(srcPath);
 
-    if (endsWith(srcPath, "dxf") || endsWith(srcPath, "DXF")) {
+    // Without its backup, or when it may not be written, the drawing must not
+    // be offered for conversion, which writes over it.
+    auto refuse = [&](const std::string& text) {
+        tk.messageBox(text, messages::kWriteFaultTitle);
+        srcPath.clear();
+        view.showPath(srcPath);
+        return SelectionOutcome::FileFault;
+    };
+    auto backupFailed = [&](const std::string& backup) {
+        return refuse("バックアップファイルを作成できません。\n" + backup);
+    };
+
+    if (hasDxfEnding(srcPath)) {
         auto content = readWholeFile(srcPath);
         if (!content) {
             reportUnreadable(tk, srcPath);
             return SelectionOutcome::FileFault;
         }
+        if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath));
         if (!holdsPolyline(ws, std::move(*content))) {
             tk.messageBox("もう一度別のファイルかバックアップファイルを指定してください。",
                           "ポリラインがありません。");
@@ -83,19 +102,13 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
             return SelectionOutcome::NoPolyline;
         }
 
-        // Without its backup the drawing must not be offered for conversion,
-        // which writes over it.
-        auto backupFailed = [&](const std::string& backup) {
-            tk.messageBox("バックアップファイルを作成できません。\n" + backup, messages::kWriteFaultTitle);
-            srcPath.clear();
-            view.showPath(srcPath);
-            return SelectionOutcome::FileFault;
-        };
-
-        const std::string plainBackup = srcPath.substr(0, srcPath.size() - 3) + "bak";
-        if (!pathExists(plainBackup)) {
-            if (!copyToNewFile(srcPath, plainBackup)) return backupFailed(plainBackup);
-        } else {
+        // Another program (or a second conversion) may take a name between
+        // the look and the copy: a taken name counts as an existing backup.
+        const std::string plainBackup = withEnding(srcPath, "bak");
+        NewFile plain = NewFile::Taken;
+        if (!pathExists(plainBackup)) plain = copyToNewFile(srcPath, plainBackup);
+        if (plain == NewFile::Failed) return backupFailed(plainBackup);
+        if (plain == NewFile::Taken) {
             tk.messageBox("バックアップが存在します。\n"
                           "　主ファイル名を変更してバックアップファイルを作成します。",
                           "確認");
@@ -103,7 +116,9 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
             for (int n = 0; n <= kLastBackupNumber; ++n) {
                 const std::string numbered = stem + "_" + std::to_string(n) + ".bak";
                 if (pathExists(numbered)) continue;
-                if (!copyToNewFile(srcPath, numbered)) return backupFailed(numbered);
+                const NewFile made = copyToNewFile(srcPath, numbered);
+                if (made == NewFile::Taken) continue;
+                if (made == NewFile::Failed) return backupFailed(numbered);
                 tk.messageBox("バックアップのファイルは・・・\n" + numbered + " にします。",
                               "主ファイル名の変更");
                 return SelectionOutcome::NumberedBackup;

@@ -16,7 +16,9 @@ enum class SelectionOutcome {
     NumberedBackup,  // srcPath set, a numbered backup made (step 7 not run)
     NoPolyline,      // srcPath set, no POLYLINE: no backup
     NotEntities,     // srcPath set, no ENTITIES line even after the repair
-    FileFault,       // srcPath set, a read or a copy failed
+    FileFault,       // a read or a copy failed, or the drawing may not be
+                     // written: srcPath cleared unless it was only read
+    NotDrawingName,  // neither ".dxf" nor ".bak": srcPath cleared, no file touched
 };
 
 // Shows the file-open dialog, then selectSource on the chosen path.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/conversion_run.h"
 #include "app/main_view.h"
 #include "app/source_selection.h"
+#include "dxf/file_ops.h"
 #include "model/workspace.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/toolkit.h"
@@ -121,7 +123,7 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
 int convertAll(const Arguments& args) {
     ConsoleToolkit tk;
     ReadOnlySettings store;
-    ConditionTexts boxes = conditionTexts(readConditions(store));
+    ConditionTexts boxes = storedConditionTexts(store);
     if (args.rad) boxes.rad = *args.rad;
     if (args.offset) boxes.offset = *args.offset;
     if (args.line) boxes.line = *args.line;
@@ -154,6 +156,9 @@ std::optional<std::string> valueOf(const QCommandLineParser& p, const QCommandLi
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails and is reported, instead of
+    // the signal ending the program with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("arkivo-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ARKIVO_VERSION));
@@ -207,6 +212,10 @@ int main(int argc, char** argv) {
     if (args.output && args.drawings.size() > 1)
         return usageFault(QStringLiteral("-o takes one DRAWING only"));
     if (args.output && args.output->empty()) return usageFault(QStringLiteral("empty output file name"));
+    // Written over with -o, the drawing would be gone without a backup.
+    if (args.output && sameFile(*args.output, args.drawings.front()))
+        return usageFault(QStringLiteral(
+            "the output is the drawing itself; leave out -o to convert it in place with a backup"));
 
     const int status = convertAll(args);
     std::cout.flush();

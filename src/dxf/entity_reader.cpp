@@ -29,7 +29,9 @@ bool nextCode(LineReader& in, double& code) {
     endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
 }
 
-VertexEnd readOneVertex(Workspace& ws, LineReader& in) {
+// The first vertex of a polyline always counts: comparing it with the vertex
+// before would drop a polyline's start at the origin.
+VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
     if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
     Vertex& vertex = ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
     ws.bulgeCount = 0;
@@ -42,7 +44,7 @@ VertexEnd readOneVertex(Workspace& ws, LineReader& in) {
     while (nextCode(in, code) && in.next(value)) {
         if (code == 10) {
             vertex.x = readNumber(value);
-            if (vertex.x == ws.lastX) duplicate = 1;
+            if (!first && vertex.x == ws.lastX) duplicate = 1;
             ws.lastX = vertex.x;
         } else if (code == 20) {
             vertex.y = readNumber(value);
@@ -144,6 +146,7 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
     ws.seqEndSeen = 0;
 
     bool hasVertices = false;
+    bool ended = false;
     double code = 0;
     std::string_view value;
     while (nextCode(in, code) && in.next(value)) {
@@ -156,19 +159,31 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
             }
             // A polyline without vertices ends here; reading on would swallow
             // the entities up to the next polyline's vertices.
-            if (value == "SEQEND") break;
+            if (value == "SEQEND") {
+                ended = true;
+                break;
+            }
             if (value == "ENDSEC") {
                 in.skipToEnd();
+                ended = true;
                 break;
             }
         }
     }
+    if (!hasVertices && !ended) ws.sourceCut = true;
 
     if (hasVertices) {
-        while (ws.seqEndSeen == 0 && !in.atEnd()) {
+        bool first = true;
+        while (ws.seqEndSeen == 0) {
+            if (in.atEnd()) {
+                ws.sourceCut = true;
+                break;
+            }
+            const VertexEnd end = readOneVertex(ws, in, first);
+            first = false;
             // An unfinished polyline is never converted; its section is over,
             // and the rest of the file goes with it.
-            if (readOneVertex(ws, in) == VertexEnd::EndSec) {
+            if (end == VertexEnd::EndSec) {
                 in.skipToEnd();
                 break;
             }
@@ -216,6 +231,7 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
 }
 
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+    ws.sourceCut = false;
     int polylines = 0;
     std::string_view line;
     while (in.next(line)) {

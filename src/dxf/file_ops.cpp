@@ -1,10 +1,12 @@
 #include "dxf/file_ops.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -26,82 +28,142 @@ fs::path writeTarget(const std::string& path) {
     return p;
 }
 
-// A fresh, exclusively created file next to `target`, open for writing.
-// Hidden, so that a file manager does not show it in the moment it exists.
-std::FILE* createTemporaryBeside(const fs::path& target, fs::path& tmp) {
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, std::string_view content) {
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A fresh, exclusively created file next to `target` holding `content`, with
+// `mode`. Hidden, so that a file manager does not show it in the moment it
+// exists; not derived from the target's name, so that a name near the length
+// limit still fits. Nothing is left behind on failure.
+bool writeTemporaryBeside(const fs::path& target, std::string_view content, mode_t mode,
+                          fs::path& tmp) {
     static std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Not derived from the target's name: a name near the length limit
-        // must still get its backup.
         std::ostringstream name;
         name << ".arkivo-" << std::hex << rng() << ".tmp";
         tmp = target.parent_path() / name.str();
-        // "x": fail rather than reuse a name that exists already.
-        if (std::FILE* f = std::fopen(tmp.c_str(), "wbx")) return f;
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-bool moveInto(const fs::path& tmp, const fs::path& target) {
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool ok = writeAll(fd, content) && ::fchmod(fd, mode) == 0;
+        if (::close(fd) == 0 && ok) return true;
+        ::unlink(tmp.c_str());
         return false;
     }
-    return true;
+    return false;
+}
+
+// Puts `tmp` at `target` unless something has that name already. A hard link
+// fails rather than replace; where the file system has none, a rename that
+// refuses to replace does the same.
+NewFile placeWithoutReplacing(const fs::path& tmp, const fs::path& target) {
+    NewFile result = NewFile::Failed;
+    if (::link(tmp.c_str(), target.c_str()) == 0) {
+        result = NewFile::Made;
+    } else if (errno == EEXIST) {
+        result = NewFile::Taken;
+    } else if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return NewFile::Made;
+    } else if (errno == EEXIST) {
+        result = NewFile::Taken;
+    }
+    ::unlink(tmp.c_str());
+    return result;
 }
 
 }  // namespace
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+    // Not blocking on open: a FIFO would wait for a writer before fstat could
+    // tell it apart.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        // One more byte than expected tells whether the file grew meanwhile.
+        if (filled == content.size()) content.resize(content.size() + 1 + content.size() / 2);
+        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    content.resize(filled);
     return content;
 }
 
 bool replaceFile(const std::string& path, std::string_view content) {
     const fs::path target = writeTarget(path);
+    // Keep the permissions of the file being replaced.
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                            ? (st.st_mode & 07777)
+                            : static_cast<mode_t>(0666 & ~currentUmask());
     fs::path tmp;
-    std::FILE* f = createTemporaryBeside(target, tmp);
-    if (!f) return false;
-    const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    const bool closed = std::fclose(f) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        fs::remove(tmp, ec);
+    if (!writeTemporaryBeside(target, content, mode, tmp)) return false;
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
         return false;
     }
-    // Keep the permissions of the file being replaced.
-    const auto st = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(st)) fs::permissions(tmp, st.permissions(), ec);
-    return moveInto(tmp, target);
+    return true;
 }
 
-bool copyToNewFile(const std::string& from, const std::string& to) {
+NewFile copyToNewFile(const std::string& from, const std::string& to) {
+    const auto content = readWholeFile(from);
+    if (!content) return NewFile::Failed;
+    struct stat st {};
+    const mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     const fs::path target(to);
     fs::path tmp;
-    std::FILE* f = createTemporaryBeside(target, tmp);
-    if (!f) return false;
-    std::fclose(f);
-    std::error_code ec;
-    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return moveInto(tmp, target);
+    if (!writeTemporaryBeside(target, *content, mode, tmp)) return NewFile::Failed;
+    return placeWithoutReplacing(tmp, target);
 }
 
 bool pathExists(const std::string& path) {
-    std::error_code ec;
-    // A dangling link is a name that exists too: it must not be written through.
-    return fs::exists(fs::symlink_status(path, ec));
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool writeProtected(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 }  // namespace arkivo

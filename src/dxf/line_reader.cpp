@@ -1,37 +1,31 @@
 #include "dxf/line_reader.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
+
+#include "dxf/file_ops.h"
 
 namespace arkivo {
 
-LineReader::LineReader(std::string content) : content_(std::move(content)) {}
+LineReader::LineReader(std::string content)
+    : owned_(std::move(content)), content_(owned_), owns_(true) {}
+
+LineReader LineReader::borrowing(std::string_view text) {
+    LineReader r;
+    r.content_ = text;
+    return r;
+}
+
+LineReader::LineReader(LineReader&& other) noexcept
+    : owned_(std::move(other.owned_)),
+      // A moved short string lives elsewhere now: the view must follow it.
+      content_(other.owns_ ? std::string_view(owned_) : other.content_),
+      pos_(other.pos_),
+      owns_(other.owns_) {}
 
 std::optional<LineReader> LineReader::open(const std::string& path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
-
-    std::string content;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) content.reserve(static_cast<std::size_t>(size));
-
-    // Read in chunks rather than trusting the size: the file may change or
-    // be something other than a regular file.
-    char chunk[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        content.append(chunk, n);
-        if (n < sizeof chunk) break;
-    }
-    if (std::ferror(file.get())) return std::nullopt;
-    return LineReader(std::move(content));
+    auto content = readWholeFile(path);
+    if (!content) return std::nullopt;
+    return LineReader(std::move(*content));
 }
 
 bool LineReader::next(std::string_view& line) {

@@ -13,11 +13,20 @@ class LineReader {
 public:
     explicit LineReader(std::string content);
 
-    // nullopt when the file cannot be read.
+    // Reads `text` in place: it must outlive the reader. Repeated passes over
+    // one drawing share its text this way.
+    static LineReader borrowing(std::string_view text);
+
+    // nullopt when the path is not a readable regular file.
     static std::optional<LineReader> open(const std::string& path);
 
+    LineReader(LineReader&& other) noexcept;
+    LineReader& operator=(LineReader&&) = delete;
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
     // The next line without its terminator; false at the end of the text.
-    // The view stays valid as long as the reader lives.
+    // The view stays valid as long as the reader (or the borrowed text) lives.
     bool next(std::string_view& line);
 
     bool atEnd() const { return pos_ >= content_.size(); }
@@ -26,8 +35,12 @@ public:
     void skipToEnd();
 
 private:
-    std::string content_;
+    LineReader() = default;
+
+    std::string owned_;
+    std::string_view content_;
     std::size_t pos_ = 0;
+    bool owns_ = false;
 };
 
 }  // namespace arkivo

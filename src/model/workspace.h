@@ -133,6 +133,9 @@ struct Workspace {
     // Run flags.
     std::int16_t samePointFlag = 0;
     std::int16_t polyFlags = 0;
+    // The drawing ended inside a polyline, neither by its SEQEND nor by an
+    // ENDSEC: a cut file, whose conversion would lose that polyline.
+    bool sourceCut = false;
 
     // Polyline reader state that outlives one polyline.
     std::int16_t seqEndSeen = 0;

@@ -230,7 +230,7 @@ TEST(output_path, a_backup_name_writes_the_drawing_of_the_same_name) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/plan.bak", "/d/plan.dxf"},
         {"/d/PLAN.BAK", "/d/PLAN.dxf"},
-        {"/d/plan.Bak", "/d/plan.Bak"},  // mixed capitals are not a backup name
+        {"/d/plan.Bak", "/d/plan.dxf"},  // any capitals
         {"/d/plan.dxf", "/d/plan.dxf"},
         {"/d/planbak", "/d/plandxf"},
         {"ak", "ak"},

@@ -84,10 +84,10 @@ TEST_F(source_selection, numbered_backups_end_after_101) {
     EXPECT_EQ(dir.names(), before);
 }
 
-TEST_F(source_selection, only_dxf_or_DXF_is_scanned_and_backed_up) {
+TEST_F(source_selection, a_backup_is_neither_scanned_nor_backed_up) {
     // Neither holds a POLYLINE: a scan would refuse them.
     const std::string content = drawing(test::lineEntity("0", "0", "1", "1"));
-    for (const char* name : {"plan.Dxf", "plan.bak"}) {
+    for (const char* name : {"plan.bak", "plan.BaK"}) {
         SCOPED_TRACE(name);
         test::TempDir d;
         const std::string path = d.write(name, content);
@@ -96,6 +96,7 @@ TEST_F(source_selection, only_dxf_or_DXF_is_scanned_and_backed_up) {
         EXPECT_EQ(ws->outCount, 0);
         EXPECT_EQ(d.names(), (std::vector<std::string>{name}));
         EXPECT_EQ(srcPath, path);
+        tk.messages.clear();
     }
 }
 
@@ -150,6 +151,7 @@ TEST_F(source_selection, bare_lf_files_are_repaired_and_files_with_cr_left_alone
             EXPECT_EQ(tk.messages[0].title, c.title);
         }
         EXPECT_EQ(srcPath, path);
+        tk.messages.clear();
     }
 }
 

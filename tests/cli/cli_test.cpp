@@ -105,6 +105,9 @@ TEST(cli, stored_conditions_are_the_defaults_and_are_never_written) {
     const std::string ini = dir.write(".config/Arkivo/Kurvane.ini", stored);
     const std::string src = sample("gh-joco-nz-dxf2gcode-plasma/ADLER.DXF");
     std::filesystem::copy_file(src, dir.file("a.dxf"));
+    // The shared samples are read-only, and so would be their copies.
+    std::filesystem::permissions(dir.file("a.dxf"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 
     Outcome o = convert(dir, {"-o", "stored.dxf", "a.dxf"});
     EXPECT_EQ(o.status, 0);

@@ -143,7 +143,7 @@ void frmMain::load() {
     winHelpFile_ = helpDir_ + "help1.hlp";
     helpPath_ = QCoreApplication::applicationDirPath().toStdString() + "/help_d.chm";
 
-    const ConditionTexts texts = conditionTexts(readConditions(store_));
+    const ConditionTexts texts = storedConditionTexts(store_);
     radBox_->setText(QString::fromStdString(texts.rad));
     offsetBox_->setText(QString::fromStdString(texts.offset));
     lineBox_->setText(QString::fromStdString(texts.line));

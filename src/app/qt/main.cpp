@@ -4,12 +4,16 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
+
 #include "app/qt/frmMain.h"
 #include "model/workspace.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);  // takes Qt's own options out of argv
     QApplication::setApplicationName(QStringLiteral("Arkivo"));
     // The interface is Japanese whatever the locale, Qt's own dialogs included.

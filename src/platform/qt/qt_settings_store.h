@@ -28,8 +28,12 @@ public:
 
 private:
     QSettings& settingsFor(const std::string& application);
+    // False when the application's file is something other than a regular
+    // file (a FIFO, a device, a folder): it then counts as absent.
+    bool usable(const std::string& application);
 
     std::map<std::string, std::unique_ptr<QSettings>> files_;
+    std::map<std::string, bool> usable_;
 };
 
 }  // namespace arkivo
