@@ -28,7 +28,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    void htmlHelp(const std::string&, int) override {}
+    bool htmlHelp(const std::string&, int) override { return false; }
 };
 
 class NoSettings : public SettingsStore {

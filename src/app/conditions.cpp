@@ -56,9 +56,12 @@ ConditionTexts conditionTexts(const Conditions& c) {
 }
 
 std::string conditionTextsFault(const ConditionTexts& texts) {
-    if (!limInRange(roundHalfEven(readNumber(texts.lim))))
+    // Read as 0, a number beyond the double range would be the strictest
+    // tolerance, or no target at all, without a word.
+    if (numberTooLarge(texts.rad) || numberTooLarge(texts.offset)) return "数値が大きすぎます。";
+    if (numberTooLarge(texts.lim) || !limInRange(roundHalfEven(readNumber(texts.lim))))
         return "収束目標は -32768 から 32767 の範囲で指定してください。";
-    if (!lineInRange(readNumber(texts.line)))
+    if (numberTooLarge(texts.line) || !lineInRange(readNumber(texts.line)))
         return "線分にする半径が大きすぎます。";
     return {};
 }

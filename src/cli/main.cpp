@@ -48,7 +48,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    void htmlHelp(const std::string&, int) override {}
+    bool htmlHelp(const std::string&, int) override { return false; }
 };
 
 class NoWindow : public MainView {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace arkivo {
 
@@ -98,7 +100,11 @@ bool roundCleanFast(double value, double& out) {
 
 }  // namespace
 
-double readNumber(std::string_view text) {
+namespace {
+
+// The number at the start of `text`, 0 when there is none or it is out of
+// range; `tooLarge` tells an overflow apart from an underflow.
+double leadingNumber(std::string_view text, bool& tooLarge) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -142,10 +148,27 @@ double readNumber(std::string_view text) {
     } else {
         const auto r = std::from_chars(text.data() + start, text.data() + end, value,
                                        std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range) {
+            const std::string digits(text.data() + start, end - start);
+            tooLarge = std::fabs(std::strtod(digits.c_str(), nullptr)) == HUGE_VAL;
+        }
         if (r.ec != std::errc() || !std::isfinite(value)) return 0;
     }
     if (value == 0) return 0;
     return negative ? -value : value;
+}
+
+}  // namespace
+
+double readNumber(std::string_view text) {
+    bool tooLarge = false;
+    return leadingNumber(text, tooLarge);
+}
+
+bool numberTooLarge(std::string_view text) {
+    bool tooLarge = false;
+    leadingNumber(text, tooLarge);
+    return tooLarge;
 }
 
 double roundHalfEven(double value) {

@@ -11,6 +11,10 @@ namespace arkivo {
 // infinity or a NaN.
 double readNumber(std::string_view text);
 
+// True when the text starts with a number beyond the double range (which
+// readNumber reads as 0).
+bool numberTooLarge(std::string_view text);
+
 // Rounds to the nearest integer, halves to the even neighbour.
 double roundHalfEven(double value);
 

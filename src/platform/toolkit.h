@@ -33,7 +33,8 @@ public:
     virtual std::optional<std::string> openFileDialog(const std::string& filter,
                                                       const std::string& initialDir) = 0;
 
-    virtual void htmlHelp(const std::string& helpFile, int command) = 0;
+    // False when the desktop could not show the file.
+    virtual bool htmlHelp(const std::string& helpFile, int command) = 0;
 };
 
 // Shows `text` with an OK button, then ends the program. Whatever the toolkit

@@ -58,6 +58,25 @@ TEST(conditions, a_line_beyond_single_precision_is_refused) {
     EXPECT_TRUE(conditionsFromTexts({"20", "50", "1e38", "3"}));
 }
 
+TEST(conditions, a_number_beyond_the_double_range_is_refused_in_every_box) {
+    const struct {
+        ConditionTexts texts;
+        const char* fault;
+    } cases[] = {
+        {{"1e400", "50", "1000", "3"}, "数値が大きすぎます。"},
+        {{"20", "-1E999x", "1000", "3"}, "数値が大きすぎます。"},
+        {{"20", "50", "1e400", "3"}, "線分にする半径が大きすぎます。"},
+        {{"20", "50", "1000", "1e400"}, "収束目標は -32768 から 32767 の範囲で指定してください。"},
+        {{"1e-400", "50", "1000", "3"}, ""},  // too small reads as 0, as ever
+        {{"1e308", "50", "1000", "3"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts.rad + " " + c.texts.offset + " " + c.texts.line + " " + c.texts.lim);
+        EXPECT_EQ(conditionTextsFault(c.texts), c.fault);
+        EXPECT_EQ(conditionsFromTexts(c.texts).has_value(), std::string(c.fault).empty());
+    }
+}
+
 TEST(conditions, are_stored_as_decimal_text_and_read_back) {
     test::FakeSettingsStore store;
     const Conditions empty = readConditions(store);

@@ -266,10 +266,14 @@ TEST_F(main_window, ok_in_the_exit_confirmation_ends_the_program) {
     EXPECT_TRUE(toolkit.ended);
 }
 
-TEST_F(main_window, help_menu_opens_the_help_file_at_its_default_topic) {
+TEST_F(main_window, help_menu_looks_for_the_compiled_help_beside_the_program_then_the_manual) {
     menuAction("ヘルプ(&H)")->trigger();
-    ASSERT_EQ(toolkit.helpCalls.size(), 1u);
-    EXPECT_EQ(toolkit.helpCalls[0], std::make_pair(window().helpPath(), kHelpDisplayTopic));
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+    EXPECT_EQ(window().helpPath(), programDir + "/help_d.chm");
+    // Neither is beside the test program.
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].text,
+              "ヘルプファイルが見つかりません。\n" + window().helpPath() + "\n" + window().manualPath());
 }
 
 TEST_F(main_window, about_box_is_modal_and_centred_on_the_screen) {

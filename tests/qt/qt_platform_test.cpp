@@ -41,14 +41,10 @@ public:
     std::vector<std::pair<std::string, std::string>> messages;
 };
 
-TEST(qt_toolkit, a_missing_help_file_is_reported_and_closing_help_is_silent) {
+TEST(qt_toolkit, closing_help_is_silent) {
     QuietQtToolkit toolkit;
-    toolkit.htmlHelp("/nonexistent/help_d.chm", kHelpCloseAll);
+    EXPECT_TRUE(toolkit.htmlHelp("/nonexistent/help_d.chm", kHelpCloseAll));
     EXPECT_TRUE(toolkit.messages.empty());
-    toolkit.htmlHelp("/nonexistent/help_d.chm", kHelpDisplayTopic);
-    ASSERT_EQ(toolkit.messages.size(), 1u);
-    EXPECT_EQ(toolkit.messages[0].first, "ヘルプファイルが見つかりません。\n/nonexistent/help_d.chm");
-    EXPECT_EQ(toolkit.messages[0].second, "ヘルプ");
 }
 
 TEST(qt_settings_store, keeps_one_ini_file_per_application_in_the_config_folder) {

@@ -31,8 +31,9 @@ std::optional<std::string> FakeToolkit::openFileDialog(const std::string& filter
     return r;
 }
 
-void FakeToolkit::htmlHelp(const std::string& helpFile, int command) {
+bool FakeToolkit::htmlHelp(const std::string& helpFile, int command) {
     helpCalls.emplace_back(helpFile, command);
+    return helpOpens;
 }
 
 }  // namespace arkivo::test

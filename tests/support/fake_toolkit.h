@@ -30,7 +30,7 @@ public:
     void beep() override { ++beeps; }
     std::optional<std::string> openFileDialog(const std::string& filter,
                                               const std::string& initialDir) override;
-    void htmlHelp(const std::string& helpFile, int command) override;
+    bool htmlHelp(const std::string& helpFile, int command) override;
 
     // Script: answers for OK/Cancel boxes (default Ok) and for the file dialog
     // (default cancel).
@@ -40,6 +40,7 @@ public:
     std::vector<RecordedMessage> messages;
     std::vector<std::pair<std::string, std::string>> dialogs;  // filter, initial folder
     std::vector<std::pair<std::string, int>> helpCalls;
+    bool helpOpens = true;  // whether the desktop shows the help it is given
     int beeps = 0;
     bool ended = false;
 };

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/conversion_run.h"
+#include "app/help.h"
 #include "app/qt/frmRight.h"
 #include "app/source_selection.h"
 #include "dxf/number_text.h"
@@ -141,7 +142,14 @@ void frmMain::load() {
         store_.storeSetting(settings::kConditionsApp, settings::kPlaceSection, settings::kHelpFolder, helpDir_);
     // Kept for the old per-application help file; nothing on this desktop opens it.
     winHelpFile_ = helpDir_ + "help1.hlp";
-    helpPath_ = QCoreApplication::applicationDirPath().toStdString() + "/help_d.chm";
+    const QString programDir = QCoreApplication::applicationDirPath();
+    helpPath_ = programDir.toStdString() + "/help_d.chm";
+    // Installed, the manual sits in the shared data folder; in a build tree,
+    // beside the program.
+    const QString installed = programDir + QStringLiteral("/../share/arkivo/help/index.html");
+    const QString built = programDir + QStringLiteral("/help/index.html");
+    manualPath_ = QDir::cleanPath(QFileInfo::exists(installed) || !QFileInfo::exists(built) ? installed : built)
+                      .toStdString();
 
     const ConditionTexts texts = storedConditionTexts(store_);
     radBox_->setText(QString::fromStdString(texts.rad));
@@ -213,7 +221,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     toolkit_.endProgram();
 }
 
-void frmMain::helpChosen() { toolkit_.htmlHelp(helpPath_, kHelpDisplayTopic); }
+void frmMain::helpChosen() { openHelp(toolkit_, helpPath_, manualPath_); }
 
 void frmMain::aboutChosen() {
     auto* about = new frmRight(this);

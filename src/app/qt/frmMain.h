@@ -42,6 +42,7 @@ public:
     const std::string& sourcePath() const { return srcPath_; }
     const std::string& helpDir() const { return helpDir_; }
     const std::string& helpPath() const { return helpPath_; }
+    const std::string& manualPath() const { return manualPath_; }
     bool timerEnabled() const { return timer_->isActive(); }
 
     void setTitle(const std::string& title) override;
@@ -62,7 +63,7 @@ private:
     Toolkit& toolkit_;
     SettingsStore& store_;
     Workspace& ws_;
-    std::string srcPath_, helpDir_, helpPath_, winHelpFile_;
+    std::string srcPath_, helpDir_, helpPath_, manualPath_, winHelpFile_;
     QTimer* timer_ = new QTimer(this);
     std::function<void()> showViewer_, hideViewer_;
     QLineEdit *pathBox_ = nullptr, *radBox_ = nullptr, *offsetBox_ = nullptr;

@@ -69,18 +69,11 @@ std::optional<std::string> QtToolkit::openFileDialog(const std::string& filter,
     return path.toStdString();
 }
 
-void QtToolkit::htmlHelp(const std::string& helpFile, int command) {
-    if (command != kHelpDisplayTopic) {
-        // kHelpCloseAll: the desktop's own viewer owns the help it opened;
-        // this program has no help window of its own to close.
-        return;
-    }
-    const QString path = QString::fromStdString(helpFile);
-    if (!QFileInfo::exists(path)) {
-        messageBox("ヘルプファイルが見つかりません。\n" + helpFile, "ヘルプ");
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtToolkit::htmlHelp(const std::string& helpFile, int command) {
+    // kHelpCloseAll: the desktop's own viewer owns the help it opened; this
+    // program has no help window of its own to close.
+    if (command != kHelpDisplayTopic) return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));
 }
 
 }  // namespace arkivo

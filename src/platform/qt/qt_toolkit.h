@@ -24,7 +24,7 @@ public:
     void beep() override;
     std::optional<std::string> openFileDialog(const std::string& filter,
                                               const std::string& initialDir) override;
-    void htmlHelp(const std::string& helpFile, int command) override;
+    bool htmlHelp(const std::string& helpFile, int command) override;
 
 private:
     QPointer<QWidget> owner_;
