@@ -41,6 +41,12 @@ public:
     std::vector<std::pair<std::string, std::string>> messages;
 };
 
+TEST(qt_toolkit, long_paths_are_broken_after_a_slash_to_fit_the_box) {
+    EXPECT_EQ(wrappedForBox("ファイルを読み込めません。\n/home/user/a/b", 60), "ファイルを読み込めません。\n/home/user/a/b");
+    EXPECT_EQ(wrappedForBox("x\n/aaaa/bbbb/cccc", 8), "x\n/aaaa/\nbbbb/\ncccc");
+    EXPECT_EQ(wrappedForBox("0123456789ab", 5), "01234\n56789\nab");
+}
+
 TEST(qt_toolkit, closing_help_is_silent) {
     QuietQtToolkit toolkit;
     EXPECT_TRUE(toolkit.htmlHelp("/nonexistent/help_d.chm", kHelpCloseAll));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/conversion_run.h"
@@ -28,11 +29,19 @@ namespace arkivo {
 namespace {
 constexpr const char* kTitle = messages::kIdleTitle;
 
+// Wide enough for a stored value of 15 digits, such as 12.3456789012346.
 QLineEdit* numberBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setFixedWidth(80);
+    const int digits = box->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000000000"));
+    box->setFixedWidth(digits + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12);
     return box;
+}
+
+// A text that does not fit shows its start, as a number is read from it.
+void showText(QLineEdit* box, const std::string& text) {
+    box->setText(QString::fromStdString(text));
+    box->setCursorPosition(0);
 }
 }  // namespace
 
@@ -152,10 +161,10 @@ void frmMain::load() {
                       .toStdString();
 
     const ConditionTexts texts = storedConditionTexts(store_);
-    radBox_->setText(QString::fromStdString(texts.rad));
-    offsetBox_->setText(QString::fromStdString(texts.offset));
-    lineBox_->setText(QString::fromStdString(texts.line));
-    limBox_->setText(QString::fromStdString(texts.lim));
+    showText(radBox_, texts.rad);
+    showText(offsetBox_, texts.offset);
+    showText(lineBox_, texts.line);
+    showText(limBox_, texts.lim);
 
     const int del = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
     viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
@@ -233,7 +242,7 @@ void frmMain::setTitle(const std::string& title) { setWindowTitle(QString::fromS
 
 void frmMain::showPath(const std::string& path) { pathBox_->setText(QString::fromStdString(path)); }
 
-void frmMain::showLim(const std::string& text) { limBox_->setText(QString::fromStdString(text)); }
+void frmMain::showLim(const std::string& text) { showText(limBox_, text); }
 
 std::optional<std::pair<float, float>> frmMain::windowTopLeftTwips() {
     const QScreen* s = screen();

@@ -31,13 +31,29 @@ QString qtFileFilter(const std::string& filter) {
     return choices.join(u";;");
 }
 
+QString wrappedForBox(const QString& text, int width) {
+    QStringList lines;
+    for (QString line : text.split(u'\n')) {
+        // A long path has no spaces to wrap at: it is broken after a "/"
+        // that keeps the line within `width`, else at `width` itself.
+        while (line.size() > width) {
+            qsizetype cut = line.lastIndexOf(u'/', width - 1) + 1;
+            if (cut <= 0) cut = width;
+            lines << line.left(cut);
+            line.remove(0, cut);
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 MessageResult QtToolkit::messageBox(const std::string& text, const std::string& title,
                                     MessageButtons buttons) {
     QMessageBox box(owner_);
     box.setWindowTitle(QString::fromStdString(title));
     // Paths may hold "<" or "&": never let a message be taken for rich text.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(text));
+    box.setText(wrappedForBox(QString::fromStdString(text), 60));
     if (buttons == MessageButtons::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));

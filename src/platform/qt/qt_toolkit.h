@@ -13,6 +13,10 @@ namespace arkivo {
 // "caption|pattern|caption|pattern" to Qt's "caption (pattern);;caption (pattern)".
 QString qtFileFilter(const std::string& filter);
 
+// A message as a box shows it: lines longer than `width` characters broken
+// after a "/" (or at `width`), so that a long path stays inside the box.
+QString wrappedForBox(const QString& text, int width);
+
 class QtToolkit : public Toolkit {
 public:
     // Message boxes and the file dialog are owned by (and centred on) this window.
