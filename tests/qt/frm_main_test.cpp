@@ -290,6 +290,10 @@ TEST_F(main_window, about_box_is_modal_and_centred_on_the_screen) {
     EXPECT_TRUE(about->findChild<QLabel*>("Label1")->text().startsWith("Arkivo"));
     const QPoint screenCentre = about->screen()->availableGeometry().center();
     EXPECT_LE((about->geometry().center() - screenCentre).manhattanLength(), 1);
+    EXPECT_EQ(about->parentWidget(), &window());
+    // A window manager that offers to minimise it anyway gets it straight back.
+    about->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(about->windowState() & Qt::WindowMinimized);
     about->close();
 }
 

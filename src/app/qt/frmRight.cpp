@@ -1,5 +1,6 @@
 #include "app/qt/frmRight.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,6 +57,14 @@ frmRight::frmRight(QWidget* parent) : QDialog(parent) {
     row->addSpacing(12);
     row->addLayout(texts);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmRight::changeEvent(QEvent* event) {
+    // Some window managers offer to minimise any dialog; a minimised modal
+    // box would leave the main window blocked with nothing to click.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    QDialog::changeEvent(event);
 }
 
 void frmRight::showEvent(QShowEvent* event) {
