@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/conditions.h"
 #include "fake_settings.h"
 
@@ -52,10 +54,39 @@ TEST(conditions, percent_boxes_are_divided_and_line_is_single_precision) {
     EXPECT_EQ(c->line, 1000.1f);
 }
 
+// The largest float and the next double above it.
+const char* const kFloatMax = "3.4028234663852886e38";
+const char* const kBeyondFloatMax = "3.402823466385289e38";
+
 TEST(conditions, a_line_beyond_single_precision_is_refused) {
-    EXPECT_FALSE(conditionsFromTexts({"20", "50", "1e39", "3"}));
-    EXPECT_EQ(conditionTextsFault({"20", "50", "1e39", "3"}), "線分にする半径が大きすぎます。");
+    for (const char* text : {"1e39", kBeyondFloatMax, "-3.5e38"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(conditionsFromTexts({"20", "50", text, "3"}));
+        EXPECT_EQ(conditionTextsFault({"20", "50", text, "3"}), "線分にする半径が大きすぎます。");
+    }
     EXPECT_TRUE(conditionsFromTexts({"20", "50", "1e38", "3"}));
+    const auto atMax = conditionsFromTexts({"20", "50", kFloatMax, "3"});
+    ASSERT_TRUE(atMax);
+    EXPECT_EQ(atMax->line, std::numeric_limits<float>::max());
+    EXPECT_EQ(conditionTextsFault({"20", "50", kFloatMax, "3"}), "");
+}
+
+TEST(conditions, a_stored_line_beyond_single_precision_reads_as_the_default) {
+    const struct {
+        const char* stored;
+        float line;
+    } cases[] = {
+        {kFloatMax, std::numeric_limits<float>::max()},
+        {kBeyondFloatMax, 1000.0f},
+        {"1e39", 1000.0f},
+        {"-1e39", 1000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        test::FakeSettingsStore store;
+        store.values[{"Kurvane", "jouken", "line"}] = c.stored;
+        EXPECT_EQ(readConditions(store).line, c.line);
+    }
 }
 
 TEST(conditions, a_number_beyond_the_double_range_is_refused_in_every_box) {

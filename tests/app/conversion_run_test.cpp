@@ -7,6 +7,7 @@
 #include "drawing_text.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
+#include "files.h"
 #include "recording_view.h"
 #include "temp_dir.h"
 
@@ -107,6 +108,25 @@ TEST_F(conversion_run, coincident_points_repeat_the_attempt_with_a_lower_lim) {
     test::RecordingView view0;
     runConversion(*ws0, store, view0, atZero, withLim("0"), {});
     EXPECT_EQ(readFile(src), readFile(atZero));
+}
+
+TEST_F(conversion_run, the_retries_stop_at_the_first_attempt_without_coincident_points) {
+    // Its grouping meets coincident points at lim 3, not at lim 2.
+    const std::string content = test::testData("retry_small_loop.dxf");
+    const std::string src = dir.write("plan.dxf", content);
+    const std::string atTwo = dir.write("two.dxf", content);
+
+    const RunResult r = run(src);
+
+    EXPECT_EQ(r.outcome, RunOutcome::Written);
+    EXPECT_EQ(r.finalLim, 2);
+    EXPECT_EQ(view.lims, (std::vector<std::string>{"2"}));
+    test::FakeToolkit tk2;
+    auto ws2 = Workspace::create(tk2);
+    test::RecordingView view2;
+    EXPECT_EQ(runConversion(*ws2, store, view2, atTwo, withLim("2"), {}).finalLim, 2);
+    EXPECT_TRUE(view2.lims.empty());
+    EXPECT_EQ(readFile(src), readFile(atTwo));
 }
 
 TEST_F(conversion_run, a_negative_lim_makes_no_attempt) {

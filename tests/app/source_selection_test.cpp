@@ -173,6 +173,31 @@ TEST_F(source_selection, an_unreadable_file_is_reported) {
     EXPECT_TRUE(dir.names().empty());
 }
 
+TEST_F(source_selection, a_folder_given_as_the_drawing_is_refused_with_the_read_message) {
+    for (const char* name : {"plan.dxf", "plan.bak"}) {
+        SCOPED_TRACE(name);
+        tk.messages.clear();
+        const std::string path = dir.file(name);
+        std::filesystem::create_directory(path);
+        EXPECT_EQ(select(path), SelectionOutcome::FileFault);
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + path);
+        EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
+}
+
+TEST_F(source_selection, a_dangling_backup_link_counts_as_a_backup) {
+    const std::string content = drawing(test::curve());
+    const std::string plan = dir.write("plan.dxf", content);
+    std::filesystem::create_symlink("elsewhere/plan.bak", dir.file("plan.bak"));
+
+    EXPECT_EQ(select(plan), SelectionOutcome::NumberedBackup);
+    EXPECT_EQ(readFile(dir.file("plan_0.bak")), content);
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("plan.bak")), "elsewhere/plan.bak");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf", "plan_0.bak"}));
+}
+
 TEST_F(source_selection, entities_before_the_polyline_count_against_the_table_but_do_not_pile_up) {
     const std::string plan = dir.write("plan.dxf", drawing(test::manyLines(3000) + test::curve()));
     EXPECT_EQ(select(plan), SelectionOutcome::Selected);

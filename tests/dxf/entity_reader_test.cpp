@@ -79,6 +79,32 @@ TEST(entity_reader, carried_entities_are_written_on_baselayer_with_colour_1) {
     EXPECT_EQ(outputDrawing(*f.ws), test::testData("dxf_carried_expected.dxf"));
 }
 
+TEST(entity_reader, arc_angles_below_0_are_written_a_turn_up) {
+    const struct {
+        const char* start;
+        const char* end;
+        const char* startOut;
+        const char* endOut;
+    } cases[] = {
+        {"-90", "0", "270.000000", "0.000000"},
+        {"10", "-10", "10.000000", "350.000000"},
+        {"-30", "-10.5", "330.000000", "349.500000"},
+        {"-400", "-360", "-40.000000", "0.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end);
+        Fixture f;
+        f.scan(test::arcEntity("5", "5", "2.5", c.start, c.end));
+        ASSERT_EQ(f.ws->outCount, 1);
+        const OutRow& row = f.ws->outLines[0];
+        EXPECT_EQ(row[0], "ARC");
+        EXPECT_EQ(row[13], " 50");
+        EXPECT_EQ(row[14], c.startOut);
+        EXPECT_EQ(row[15], " 51");
+        EXPECT_EQ(row[16], c.endOut);
+    }
+}
+
 TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
     Fixture f;
     LineReader in(test::crlf({" 10", "1", " 40", "2", "  0", "NEXT"}));
@@ -182,14 +208,17 @@ TEST(entity_reader, more_than_3000_vertices_end_the_program_before_any_conversio
         EXPECT_EQ(f.recorder.seen[0].vertexCount, 3000);
         EXPECT_TRUE(f.tk.messages.empty());
     }
-    {
-        // A skipped duplicate is not counted.
+    // A skipped duplicate is not counted, not even when it follows the 3000th.
+    for (std::size_t at : {std::size_t{10}, std::size_t{3000}}) {
+        SCOPED_TRACE(at);
         std::vector<Pt> pts = points(3000);
-        pts.insert(pts.begin() + 10, pts[9]);
+        pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(at), pts[at - 1]);
         Fixture f;
-        f.scan(drawing(polyline(pts)));
+        EXPECT_NO_THROW(f.scan(drawing(polyline(pts))));
         ASSERT_EQ(f.recorder.seen.size(), 1u);
         EXPECT_EQ(f.recorder.seen[0].vertexCount, 3000);
+        EXPECT_EQ(f.recorder.seen[0].vertices.back().x, 3000);
+        EXPECT_TRUE(f.tk.messages.empty());
     }
     Fixture f;
     EXPECT_THROW(f.scan(drawing(polyline(points(3001)) + kLine)), test::ProgramEnded);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 #include <memory>
 #include <utility>
 
@@ -117,6 +119,42 @@ TEST_F(SegmentFit, the_seam_follows_the_flags_and_the_repeated_first_vertex) {
         EXPECT_EQ(tail.stY, 10);
         EXPECT_EQ(tail.enX, 0);
         EXPECT_EQ(tail.enY, c.tailEndY);
+    }
+}
+
+// Five points of one circle at uneven steps, closed: the circle through each
+// vertex and its neighbours is that circle, and its bulge, tan(sweep / 4), is
+// shared by the two segments at the vertex in proportion to their lengths.
+TEST_F(SegmentFit, each_vertex_shares_its_circle_bulge_in_proportion_to_the_segment_lengths) {
+    const double degrees[] = {0, 20, 75, 160, 250};
+    const double rad = 3.141592653589793 / 180;
+    std::vector<std::pair<double, double>> points;
+    for (double d : degrees) points.emplace_back(10 * std::cos(d * rad), 10 * std::sin(d * rad));
+    struct Case {
+        const char* name;
+        bool repeatFirst;
+        std::int16_t flags;
+    };
+    for (const Case& c : {Case{"closed with a gap", false, 1}, Case{"ring repeating its first vertex", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        ws->vertexCount = 0;
+        for (int k = 0; k < 5 + (c.repeatFirst ? 1 : 0); ++k) {
+            const auto& [x, y] = points[static_cast<std::size_t>(k % 5)];
+            ws->vertexList[static_cast<std::size_t>(k)] = {x, y, 0};
+            ++ws->vertexCount;
+        }
+        ws->polyFlags = c.flags;
+        ws->segCount = 0;
+        fitSegmentChain(*ws);
+        ASSERT_EQ(ws->segCount, 5);
+        for (int v = 0; v < 5; ++v) {
+            SCOPED_TRACE(v);
+            const Chord& before = ws->chordList[static_cast<std::size_t>((v + 4) % 5)];
+            const Chord& after = ws->chordList[static_cast<std::size_t>(v)];
+            const double sweep = std::fmod(degrees[(v + 1) % 5] - degrees[(v + 4) % 5] + 360, 360) * rad;
+            EXPECT_NEAR(before.foreBulge + after.backBulge, std::tan(sweep / 4), 1e-12);
+            EXPECT_NEAR(before.foreBulge / after.backBulge, before.len / after.len, 1e-12);
+        }
     }
 }
 
