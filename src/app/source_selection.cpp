@@ -44,17 +44,31 @@ bool holdsPolyline(Workspace& ws, std::string content) {
 
 SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
-    const std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
-    const auto chosen = ws.toolkit.openFileDialog(
-        "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
-    if (!chosen) return SelectionOutcome::Cancelled;
-    return selectSource(ws, store, view, srcPath, *chosen);
+    std::string backupPath;
+    return browseForSource(ws, store, view, srcPath, backupPath);
 }
 
 SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen) {
+    std::string backupPath;
+    return selectSource(ws, store, view, srcPath, chosen, backupPath);
+}
+
+SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+                                 std::string& srcPath, std::string& backupPath) {
+    const std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
+    const auto chosen = ws.toolkit.openFileDialog(
+        "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
+    if (!chosen) return SelectionOutcome::Cancelled;
+    return selectSource(ws, store, view, srcPath, *chosen, backupPath);
+}
+
+SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+                              std::string& srcPath, const std::string& chosen,
+                              std::string& backupPath) {
     Toolkit& tk = ws.toolkit;
     srcPath = chosen;
+    backupPath.clear();
 
     std::string initName = store.readSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, "");
     const auto slash = srcPath.rfind('/');
@@ -87,6 +101,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         const std::string plainBackup = srcPath.substr(0, srcPath.size() - 3) + "bak";
         if (!pathExists(plainBackup)) {
             if (!copyToNewFile(srcPath, plainBackup)) return backupFailed(plainBackup);
+            backupPath = plainBackup;
         } else {
             tk.messageBox("バックアップが存在します。\n"
                           "　主ファイル名を変更してバックアップファイルを作成します。",
@@ -96,6 +111,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
                 const std::string numbered = stem + "_" + std::to_string(n) + ".bak";
                 if (pathExists(numbered)) continue;
                 if (!copyToNewFile(srcPath, numbered)) return backupFailed(numbered);
+                backupPath = numbered;
                 tk.messageBox("バックアップのファイルは・・・\n" + numbered + " にします。",
                               "主ファイル名の変更");
                 return SelectionOutcome::NumberedBackup;
