@@ -88,8 +88,9 @@ void DrawingList::endPass() {
     const std::size_t length = ops_.size() - passStart_;
     // Byte for byte, so that a pass holding a NaN still matches itself.
     const bool repeat = lastPassAtEnd_ && passStart_ - lastPassStart_ == length &&
-                        std::memcmp(ops_.data() + lastPassStart_, ops_.data() + passStart_,
-                                    length * sizeof(DrawOp)) == 0;
+                        (length == 0 ||
+                         std::memcmp(ops_.data() + lastPassStart_, ops_.data() + passStart_,
+                                     length * sizeof(DrawOp)) == 0);
     if (repeat) {
         ops_.resize(passStart_);
         return;
