@@ -22,8 +22,8 @@ float single(double v) {
     return static_cast<float>(v);
 }
 
-// The centring margins of the current mapping, computed afresh by every
-// routine as the drawing is fitted.
+// The scale and the centring margins of the current mapping: drawing units
+// to canvas pixels.
 struct Mapping {
     double scale;
     double marginX;
@@ -43,6 +43,54 @@ struct Mapping {
 
 // Adjusted arcs may hold a negative angle; it is drawn a turn further on.
 double drawnAngle(double a) { return a < 0 ? a + kTwoPi : a; }
+
+void drawPointWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float x = m.px(r[col::kX1]), y = m.py(r[col::kY1]);
+    s[1] = x;
+    s[2] = y;
+    canvas.setPixel(x, y, pointColour(r[col::kColour]));
+}
+
+void writeLineWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float x1 = m.px(r[col::kX1]), y1 = m.py(r[col::kY1]);
+    const float x2 = m.px(r[col::kX2]), y2 = m.py(r[col::kY2]);
+    s[1] = x1;
+    s[2] = y1;
+    s[3] = x2;
+    s[4] = y2;
+    canvas.line(x1, y1, x2, y2, lineColour(r[col::kColour]));
+}
+
+void writeCircleWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
+    const float radius = m.length(r[col::kRadius]);
+    s[5] = cx;
+    s[6] = cy;
+    s[7] = radius;
+    canvas.circle(cx, cy, radius, lineColour(r[col::kColour]));
+}
+
+void writeARCWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
+    const float radius = m.length(r[col::kRadius]);
+    s[1] = m.px(r[col::kX1]);
+    s[2] = m.py(r[col::kY1]);
+    s[3] = m.px(r[col::kX2]);
+    s[4] = m.py(r[col::kY2]);
+    s[5] = cx;
+    s[6] = cy;
+    s[7] = radius;
+    canvas.arc(cx, cy, radius, drawnAngle(r[col::kStartAngle]), drawnAngle(r[col::kEndAngle]),
+               lineColour(r[col::kColour]));
+}
 
 }  // namespace
 
@@ -87,72 +135,43 @@ void refreshView(ViewerState& vs, ViewerWindow& win) {
 }
 
 void Syuturyoku(ViewerState& vs, Canvas& canvas) {
+    // Nothing a routine reads changes during the pass: the margins each
+    // would compute afresh are computed once.
+    const Mapping m(vs);
     canvas.beginPass();
     for (int i = 0; i < vs.rowCount; ++i) {
         const double kind = vs.row(i)[col::kKind];
         if (kind == kPointKind)
-            drawPoint(vs, canvas, i);
+            drawPointWith(vs, canvas, i, m);
         else if (kind == kSegmentKind)
-            writeLine(vs, canvas, i);
+            writeLineWith(vs, canvas, i, m);
         else if (kind == kArcKind)
-            writeARC(vs, canvas, i);
+            writeARCWith(vs, canvas, i, m);
         else if (kind == kCircleKind)
-            writeCircle(vs, canvas, i);
+            writeCircleWith(vs, canvas, i, m);
     }
     canvas.endPass();
 }
 
 void drawPoint(ViewerState& vs, Canvas& canvas, int i) {
-    const Mapping m(vs);
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
-    const float x = m.px(r[col::kX1]), y = m.py(r[col::kY1]);
-    s[1] = x;
-    s[2] = y;
-    canvas.setPixel(x, y, pointColour(r[col::kColour]));
+    drawPointWith(vs, canvas, i, Mapping(vs));
 }
+
 
 void writeLine(ViewerState& vs, Canvas& canvas, int i) {
-    const Mapping m(vs);
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
-    const float x1 = m.px(r[col::kX1]), y1 = m.py(r[col::kY1]);
-    const float x2 = m.px(r[col::kX2]), y2 = m.py(r[col::kY2]);
-    s[1] = x1;
-    s[2] = y1;
-    s[3] = x2;
-    s[4] = y2;
-    canvas.line(x1, y1, x2, y2, lineColour(r[col::kColour]));
+    writeLineWith(vs, canvas, i, Mapping(vs));
 }
+
 
 void writeCircle(ViewerState& vs, Canvas& canvas, int i) {
-    const Mapping m(vs);
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
-    const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
-    const float radius = m.length(r[col::kRadius]);
-    s[5] = cx;
-    s[6] = cy;
-    s[7] = radius;
-    canvas.circle(cx, cy, radius, lineColour(r[col::kColour]));
+    writeCircleWith(vs, canvas, i, Mapping(vs));
 }
 
+
 void writeARC(ViewerState& vs, Canvas& canvas, int i) {
-    const Mapping m(vs);
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
-    const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
-    const float radius = m.length(r[col::kRadius]);
-    s[1] = m.px(r[col::kX1]);
-    s[2] = m.py(r[col::kY1]);
-    s[3] = m.px(r[col::kX2]);
-    s[4] = m.py(r[col::kY2]);
-    s[5] = cx;
-    s[6] = cy;
-    s[7] = radius;
-    canvas.arc(cx, cy, radius, drawnAngle(r[col::kStartAngle]), drawnAngle(r[col::kEndAngle]),
-               lineColour(r[col::kColour]));
+    writeARCWith(vs, canvas, i, Mapping(vs));
 }
+
 
 void toggleGrid(ViewerState& vs, ViewerWindow& win) {
     Toolkit& tk = vs.ws.toolkit;
