@@ -178,6 +178,16 @@ void bringIntoTurn(double& angle) {
     }
 }
 
+// Whether the arc held from `sa` to `ea` (radians, counter-clockwise, through
+// angle 0 when sa > ea) passes the direction `at` (0 to 2π).
+bool arcPasses(double sa, double ea, double at) {
+    if (sa > ea) return at >= sa || at <= ea;
+    if (ea - sa >= kTwoPi) return true;
+    double a = at;
+    if (a < sa) a += std::ceil((sa - a) / kTwoPi) * kTwoPi;
+    return a <= ea;
+}
+
 }  // namespace
 
 std::string viewerBackupPath(const std::string& srcPath, const std::string& madeBackup) {
@@ -436,17 +446,30 @@ void computeExtents(ViewerState& vs) {
     const ViewRow& first = vs.row(1);
     float maxX = single(first[col::kX1]), minX = maxX;
     float maxY = single(first[col::kY1]), minY = maxY;
+    auto takeX = [&](double value) {
+        const float x = single(value);
+        if (x > maxX) maxX = x;
+        if (x < minX) minX = x;
+    };
+    auto takeY = [&](double value) {
+        const float y = single(value);
+        if (y > maxY) maxY = y;
+        if (y < minY) minY = y;
+    };
     for (int i = 1; i < vs.rowCount; ++i) {
         const ViewRow& r = vs.row(i);
-        for (const int c : {col::kX1, col::kX2}) {
-            const float x = single(r[static_cast<std::size_t>(c)]);
-            if (x > maxX) maxX = x;
-            if (x < minX) minX = x;
-        }
-        for (const int c : {col::kY1, col::kY2}) {
-            const float y = single(r[static_cast<std::size_t>(c)]);
-            if (y > maxY) maxY = y;
-            if (y < minY) minY = y;
+        takeX(r[col::kX1]);
+        takeX(r[col::kX2]);
+        takeY(r[col::kY1]);
+        takeY(r[col::kY2]);
+        // An arc may bulge past both its ends; by its ends alone, a drawing
+        // whose edge is an arc would be cut off at the edge of the view.
+        if (r[col::kKind] == kArcKind) {
+            const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], 0)) takeX(cx + radius);
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kHalfPi)) takeY(cy + radius);
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kPi)) takeX(cx - radius);
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kThreeHalfPi)) takeY(cy - radius);
         }
     }
     vs.extentW = maxX - minX;

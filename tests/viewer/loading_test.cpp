@@ -231,6 +231,16 @@ TEST_F(viewer_loading, the_extents_leave_out_row_0_and_move_to_the_origin) {
     EXPECT_EQ(row(2)[col::kX1], 40);
 }
 
+TEST_F(viewer_loading, an_arc_bulging_past_its_ends_widens_the_extents) {
+    // The top half of a circle over a line, and an arc through angle 0.
+    loadPair(lineEntity("0", "0", "100", "0"),
+             test::arcEntity("50", "0", "50", "0", "180") + test::arcEntity("200", "0", "10", "315", "45"));
+    EXPECT_EQ(vs->originX, 0);
+    EXPECT_EQ(vs->extentW, 210);
+    EXPECT_EQ(vs->originY, static_cast<float>(-10 * std::sin(degrees(45))));
+    EXPECT_EQ(vs->extentH, 50 - vs->originY);
+}
+
 TEST_F(viewer_loading, more_rows_than_the_table_holds_load_what_fits) {
     loadPair(test::manyLines(10001), test::manyLines(10000) + lineEntity("7", "0", "7", "9"));
     EXPECT_EQ(vs->rowCount, kViewRows);
