@@ -49,16 +49,30 @@ bool holdsPolyline(Workspace& ws, std::string content) {
 
 SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
-    const std::string initName = readLastFolder(store);
-    const auto chosen = ws.toolkit.openFileDialog(
-        "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
-    if (!chosen) return SelectionOutcome::Cancelled;
-    return selectSource(ws, store, view, srcPath, *chosen);
+    std::string backupPath;
+    return browseForSource(ws, store, view, srcPath, backupPath);
 }
 
 SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen) {
+    std::string backupPath;
+    return selectSource(ws, store, view, srcPath, chosen, backupPath);
+}
+
+SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+                                 std::string& srcPath, std::string& backupPath) {
+    const std::string initName = readLastFolder(store);
+    const auto chosen = ws.toolkit.openFileDialog(
+        "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
+    if (!chosen) return SelectionOutcome::Cancelled;
+    return selectSource(ws, store, view, srcPath, *chosen, backupPath);
+}
+
+SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+                              std::string& srcPath, const std::string& chosen,
+                              std::string& backupPath) {
     Toolkit& tk = ws.toolkit;
+    backupPath.clear();
 
     // A drawing is converted in place, so only names whose backup and output
     // names are known may become the source.
@@ -108,6 +122,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         NewFile plain = NewFile::Taken;
         if (!pathExists(plainBackup)) plain = copyToNewFile(srcPath, plainBackup);
         if (plain == NewFile::Failed) return backupFailed(plainBackup);
+        if (plain == NewFile::Made) backupPath = plainBackup;
         if (plain == NewFile::Taken) {
             tk.messageBox("バックアップが存在します。\n"
                           "　主ファイル名を変更してバックアップファイルを作成します。",
@@ -119,6 +134,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
                 const NewFile made = copyToNewFile(srcPath, numbered);
                 if (made == NewFile::Taken) continue;
                 if (made == NewFile::Failed) return backupFailed(numbered);
+                backupPath = numbered;
                 tk.messageBox("バックアップのファイルは・・・\n" + numbered + " にします。",
                               "主ファイル名の変更");
                 return SelectionOutcome::NumberedBackup;

@@ -29,4 +29,13 @@ SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& 
 SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen);
 
+// The same, also telling which backup the selection made (plain or numbered),
+// or an empty path when it made none; a cancel leaves `backupPath` alone. The
+// viewer shows that backup in red.
+SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+                                 std::string& srcPath, std::string& backupPath);
+SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+                              std::string& srcPath, const std::string& chosen,
+                              std::string& backupPath);
+
 }  // namespace arkivo

@@ -181,10 +181,10 @@ void frmMain::setViewerHooks(std::function<void()> show, std::function<void()> h
 void frmMain::chooseSource(const QString& path) {
     // The dialog always hands back a full path; so does the command line.
     const std::string chosen = QFileInfo(path).absoluteFilePath().toStdString();
-    selectSource(ws_, store_, *this, srcPath_, chosen);
+    selectSource(ws_, store_, *this, srcPath_, chosen, backupPath_);
 }
 
-void frmMain::browseClicked() { browseForSource(ws_, store_, *this, srcPath_); }
+void frmMain::browseClicked() { browseForSource(ws_, store_, *this, srcPath_, backupPath_); }
 
 void frmMain::convertClicked() {
     RunOptions options;

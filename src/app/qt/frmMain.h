@@ -40,6 +40,8 @@ public:
     void aboutChosen();
 
     const std::string& sourcePath() const { return srcPath_; }
+    // The backup the last selection made; empty when it made none.
+    const std::string& backupPath() const { return backupPath_; }
     const std::string& helpDir() const { return helpDir_; }
     const std::string& helpPath() const { return helpPath_; }
     const std::string& manualPath() const { return manualPath_; }
@@ -63,7 +65,7 @@ private:
     Toolkit& toolkit_;
     SettingsStore& store_;
     Workspace& ws_;
-    std::string srcPath_, helpDir_, helpPath_, manualPath_, winHelpFile_;
+    std::string srcPath_, backupPath_, helpDir_, helpPath_, manualPath_, winHelpFile_;
     QTimer* timer_ = new QTimer(this);
     std::function<void()> showViewer_, hideViewer_;
     QLineEdit *pathBox_ = nullptr, *radBox_ = nullptr, *offsetBox_ = nullptr;

@@ -7,9 +7,12 @@
 #include <csignal>
 
 #include "app/qt/frmMain.h"
+#include "app/qt/viewer_link.h"
 #include "model/workspace.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
+#include "viewer/qt/Form5.h"
+#include "viewer/viewer_state.h"
 
 int main(int argc, char** argv) {
     // Past a file-size limit a write then fails and is reported.
@@ -24,7 +27,10 @@ int main(int argc, char** argv) {
     arkivo::QtToolkit toolkit;
     arkivo::QtSettingsStore store;
     auto ws = arkivo::Workspace::create(toolkit);
+    auto viewerState = arkivo::ViewerState::create(*ws);
     arkivo::frmMain window(toolkit, store, *ws);
+    arkivo::Form5 viewer(store, *viewerState, &window);
+    arkivo::linkViewer(window, viewer);
     toolkit.setOwner(&window);
     window.show();
 

@@ -1,0 +1,219 @@
+#include "viewer/drawing.h"
+
+#include <cmath>
+#include <limits>
+
+#include "dxf/number_text.h"
+#include "model/angles.h"
+#include "platform/toolkit.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr const char* kGridFaultTitle = "グラフエラー";
+constexpr int kGridLineLength = 1000;
+constexpr Rgb kGridColour{255, 255, 0};
+
+float single(double v) {
+    constexpr double most = std::numeric_limits<float>::max();
+    if (v > most) return std::numeric_limits<float>::infinity();
+    if (v < -most) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+// The scale and the centring margins of the current mapping: drawing units
+// to canvas pixels.
+struct Mapping {
+    double scale;
+    double marginX;
+    double marginY;
+    double viewH;
+
+    explicit Mapping(const ViewerState& vs)
+        : scale(vs.viewScale),
+          marginX(roundHalfEven((vs.viewW - static_cast<double>(vs.extentW) * scale) / 2)),
+          marginY(roundHalfEven((vs.viewH - static_cast<double>(vs.extentH) * scale) / 2)),
+          viewH(vs.viewH) {}
+
+    float px(double x) const { return single(x * scale + marginX); }
+    float py(double y) const { return single(viewH - y * scale - marginY); }
+    float length(double r) const { return single(r * scale); }
+};
+
+// Adjusted arcs may hold a negative angle; it is drawn a turn further on.
+double drawnAngle(double a) { return a < 0 ? a + kTwoPi : a; }
+
+void drawPointWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float x = m.px(r[col::kX1]), y = m.py(r[col::kY1]);
+    s[1] = x;
+    s[2] = y;
+    canvas.setPixel(x, y, pointColour(r[col::kColour]));
+}
+
+void writeLineWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float x1 = m.px(r[col::kX1]), y1 = m.py(r[col::kY1]);
+    const float x2 = m.px(r[col::kX2]), y2 = m.py(r[col::kY2]);
+    s[1] = x1;
+    s[2] = y1;
+    s[3] = x2;
+    s[4] = y2;
+    canvas.line(x1, y1, x2, y2, lineColour(r[col::kColour]));
+}
+
+void writeCircleWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
+    const float radius = m.length(r[col::kRadius]);
+    s[5] = cx;
+    s[6] = cy;
+    s[7] = radius;
+    canvas.circle(cx, cy, radius, lineColour(r[col::kColour]));
+}
+
+void writeARCWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+    const ViewRow& r = vs.row(i);
+    ScreenRow& s = vs.screen(i);
+    const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
+    const float radius = m.length(r[col::kRadius]);
+    s[1] = m.px(r[col::kX1]);
+    s[2] = m.py(r[col::kY1]);
+    s[3] = m.px(r[col::kX2]);
+    s[4] = m.py(r[col::kY2]);
+    s[5] = cx;
+    s[6] = cy;
+    s[7] = radius;
+    canvas.arc(cx, cy, radius, drawnAngle(r[col::kStartAngle]), drawnAngle(r[col::kEndAngle]),
+               lineColour(r[col::kColour]));
+}
+
+}  // namespace
+
+Rgb lineColour(double n) {
+    if (n == 1) return {255, 0, 0};
+    if (n == 2) return {255, 255, 0};
+    if (n == 3) return {0, 255, 0};
+    if (n == 4) return {0, 255, 255};
+    if (n == 5) return {0, 0, 255};
+    if (n == 6) return {255, 0, 255};
+    return {0, 0, 0};
+}
+
+Rgb pointColour(double colourNumber) {
+    const double n = roundHalfEven(colourNumber);
+    if (n == 1) return {255, 0, 0};
+    if (n == 2) return {255, 255, 0};
+    if (n == 3) return {0, 255, 0};
+    if (n == 4) return {0, 0, 255};
+    if (n == 5) return {0, 0, 128};
+    if (n == 6) return {255, 0, 255};
+    return {0, 0, 0};
+}
+
+void updateMapping(ViewerState& vs) {
+    if (vs.extentW == 0) return;
+    const float drawingRatio = vs.extentH / vs.extentW;
+    const float areaRatio = static_cast<float>(vs.viewH) / static_cast<float>(vs.viewW);
+    if (drawingRatio > areaRatio) {
+        vs.viewScale = single(vs.viewH / (static_cast<double>(vs.extentH) * 1.1));
+        vs.unitsPerPixel = single(static_cast<double>(vs.extentH) / vs.viewH);
+    } else {
+        vs.viewScale = single(vs.viewW / (static_cast<double>(vs.extentW) * 1.1));
+        vs.unitsPerPixel = single(static_cast<double>(vs.extentW) / vs.viewW);
+    }
+}
+
+void refreshView(ViewerState& vs, ViewerWindow& win) {
+    updateMapping(vs);
+    win.showViewer();
+    Syuturyoku(vs, win.canvas());
+}
+
+void Syuturyoku(ViewerState& vs, Canvas& canvas) {
+    // Nothing a routine reads changes during the pass: the margins each
+    // would compute afresh are computed once.
+    const Mapping m(vs);
+    canvas.beginPass();
+    for (int i = 0; i < vs.rowCount; ++i) {
+        const double kind = vs.row(i)[col::kKind];
+        if (kind == kPointRow)
+            drawPointWith(vs, canvas, i, m);
+        else if (kind == kSegmentRow)
+            writeLineWith(vs, canvas, i, m);
+        else if (kind == kArcRow)
+            writeARCWith(vs, canvas, i, m);
+        else if (kind == kCircleRow)
+            writeCircleWith(vs, canvas, i, m);
+    }
+    canvas.endPass();
+}
+
+void drawPoint(ViewerState& vs, Canvas& canvas, int i) {
+    drawPointWith(vs, canvas, i, Mapping(vs));
+}
+
+
+void writeLine(ViewerState& vs, Canvas& canvas, int i) {
+    writeLineWith(vs, canvas, i, Mapping(vs));
+}
+
+
+void writeCircle(ViewerState& vs, Canvas& canvas, int i) {
+    writeCircleWith(vs, canvas, i, Mapping(vs));
+}
+
+
+void writeARC(ViewerState& vs, Canvas& canvas, int i) {
+    writeARCWith(vs, canvas, i, Mapping(vs));
+}
+
+
+void toggleGrid(ViewerState& vs, ViewerWindow& win) {
+    Toolkit& tk = vs.ws.toolkit;
+    const float v = single(readNumber(win.gridWidthText()));
+    if (v < 0.2f || v > 1) {
+        tk.messageBox("0.2ミリ以上１ミリ以下を指定してください。", kGridFaultTitle);
+        win.setGridWidthText("1");
+        return;
+    }
+
+    Canvas& canvas = win.canvas();
+    if (win.gridButtonCaption() == kGridHide) {
+        win.setGridButtonCaption(kGridShow);
+        canvas.clear();
+    } else {
+        win.setGridButtonCaption(kGridHide);
+        // Before any mapping there is no scale to space the grid by: as
+        // useless as a grid finer than a pixel.
+        double spacing = 0;
+        if (vs.unitsPerPixel != 0) {
+            const float perPixel = v / vs.unitsPerPixel;
+            spacing = roundHalfEven(std::floor(perPixel * 10.0 + 0.5) / 10);
+        }
+        if (!(spacing > 0) || !std::isfinite(spacing)) {
+            tk.messageBox("表示画面が大きすぎます。", kGridFaultTitle);
+            win.setGridButtonCaption(kGridShow);
+            return;
+        }
+        const float left = static_cast<float>(-win.canvasLeft());
+        const float top = static_cast<float>(-win.canvasTop());
+        for (double k = 1;; ++k) {
+            const float y = single(k * spacing);
+            canvas.line(left, y, left + kGridLineLength, y, kGridColour);
+            if (k * spacing >= vs.viewH) break;
+        }
+        for (double k = 1;; ++k) {
+            const float x = single(k * spacing);
+            canvas.line(x, top, x, top + kGridLineLength, kGridColour);
+            if (k * spacing >= vs.viewW) break;
+        }
+    }
+    refreshView(vs, win);
+}
+
+}  // namespace arkivo

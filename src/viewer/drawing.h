@@ -1,0 +1,36 @@
+// Drawing viewTable on the canvas: the mapping from drawing units to canvas
+// pixels, the colours, one routine per kind of row (each records where its
+// row was drawn in screenTable), and the millimetre grid.
+#pragma once
+
+#include "viewer/canvas.h"
+#include "viewer/viewer_state.h"
+#include "viewer/viewer_window.h"
+
+namespace arkivo {
+
+// The pen of a segment, arc or circle, and of a point, by colour number.
+Rgb lineColour(double colourNumber);
+Rgb pointColour(double colourNumber);
+
+void updateMapping(ViewerState& vs);
+
+// New mapping, the window shown, every row drawn; the canvas is not cleared.
+void refreshView(ViewerState& vs, ViewerWindow& win);
+
+// Draws rows 0 to rowCount - 1 in table order, over what the canvas holds.
+void Syuturyoku(ViewerState& vs, Canvas& canvas);
+
+void drawPoint(ViewerState& vs, Canvas& canvas, int i);
+void writeLine(ViewerState& vs, Canvas& canvas, int i);
+void writeARC(ViewerState& vs, Canvas& canvas, int i);
+void writeCircle(ViewerState& vs, Canvas& canvas, int i);
+
+// The grid button and the Enter key in the grid width box.
+void toggleGrid(ViewerState& vs, ViewerWindow& win);
+
+// The grid button's two captions.
+inline constexpr const char* kGridShow = "表示";
+inline constexpr const char* kGridHide = "消去";
+
+}  // namespace arkivo

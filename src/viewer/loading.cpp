@@ -1,0 +1,497 @@
+#include "viewer/loading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "dxf/drawing_names.h"
+#include "dxf/entities_check.h"
+#include "dxf/file_ops.h"
+#include "dxf/number_text.h"
+#include "model/angles.h"
+#include "model/messages.h"
+#include "platform/toolkit.h"
+#include "smoothing/geometry.h"
+#include "viewer/drawing.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr const char* kTableOverflow = "表示できる図形の数（20001）を超えました。";
+
+// A group code line read as a number; false at the end of the text.
+bool nextCode(LineReader& in, double& code) {
+    std::string_view line;
+    if (!in.next(line)) return false;
+    code = readNumber(line);
+    return true;
+}
+
+// Rounding to single precision; a value beyond its range becomes an infinity
+// instead of undefined behaviour.
+float single(double v) {
+    constexpr double most = std::numeric_limits<float>::max();
+    if (v > most) return std::numeric_limits<float>::infinity();
+    if (v < -most) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+// The row the next item goes to. Once the table is full an item is read into
+// a spare row and dropped, so nothing is written past the table.
+ViewRow& nextRow(ViewerState& vs) {
+    if (vs.rowCount < kViewRows) return vs.row(vs.rowCount);
+    return vs.spillRow;
+}
+
+void commitRow(ViewerState& vs) {
+    if (vs.rowCount < kViewRows)
+        ++vs.rowCount;
+    else
+        vs.tableOverflow = true;
+}
+
+void setSegmentMeasures(ViewRow& r) {
+    r[col::kLength] = pointDistance(r[col::kX1], r[col::kY1], r[col::kX2], r[col::kY2]);
+    r[col::kIncline] = chordAngle(r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
+}
+
+void zeroColumns(ViewRow& r, int from, int to) {
+    for (int c = from; c <= to; ++c) r[static_cast<std::size_t>(c)] = 0;
+}
+
+// Reads the pairs of one LINE, ARC or CIRCLE up to its code 0, with the
+// layer, linetype and colour codes they share; `take` keeps the others.
+template <typename Take>
+void readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, Take take) {
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code)) {
+        r[col::kFlag] = 0;
+        r[col::kKind] = kind;
+        if (code == 0 || !in.next(value)) return;
+        if (code == 8)
+            r[col::kLayer] = readNumber(value);
+        else if (code == 6)
+            r[col::kLinetype] = readNumber(value);
+        else if (code == 62)
+            r[col::kColour] = vs.loadColour;
+        else
+            take(code, value);
+    }
+}
+
+enum class VertexEnd { Complete, EndSec };
+
+VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
+    Workspace& ws = vs.ws;
+    auto overflow = [&] {
+        endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
+    };
+    if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) overflow();
+    Vertex& v = ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
+    v.bulge = 0;
+    int duplicate = 0;  // 1: x as before, 2: x and y as before
+
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code) && in.next(value)) {
+        if (code == 10) {
+            v.x = readNumber(value);
+            if (vs.viewLastX == single(v.x)) duplicate = 1;
+            vs.viewLastX = single(v.x);
+        } else if (code == 20) {
+            v.y = readNumber(value);
+            if (duplicate == 1 && vs.viewLastY == single(v.y)) duplicate = 2;
+            vs.viewLastY = single(v.y);
+        } else if (code == 42) {
+            v.bulge = readNumber(value);
+        } else if (code == 0) {
+            if (value == "VERTEX") break;
+            if (value == "SEQEND") {
+                ws.seqEndSeen = 1;
+                break;
+            }
+            if (value == "ENDSEC") return VertexEnd::EndSec;
+        }
+    }
+
+    // The memory runs across polylines, so the first vertex of a polyline
+    // that starts where the one before ended would be lost: it always counts.
+    if (duplicate != 2 || ws.vertexCount == 0) ++ws.vertexCount;
+    if (ws.vertexCount > kMaxVertices) overflow();
+    return VertexEnd::Complete;
+}
+
+void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
+    ViewRow& r = nextRow(vs);
+    r[col::kFlag] = 0;
+    r[col::kKind] = kSegmentRow;
+    r[col::kLayer] = 1;
+    r[col::kLinetype] = 1;
+    r[col::kColour] = vs.loadColour;
+    r[col::kX1] = a.x;
+    r[col::kY1] = a.y;
+    r[col::kX2] = b.x;
+    r[col::kY2] = b.y;
+    zeroColumns(r, col::kCx, col::kRadius);
+    setSegmentMeasures(r);
+    commitRow(vs);
+}
+
+void resetVertices(Workspace& ws) {
+    // Everything this reader wrote lies at or below vertexCount.
+    ws.clearVertexList(std::max<int>(ws.vertexCount, 0) + 1);
+    ws.vertexCount = 0;
+    ws.polyFlags = 0;
+    ws.seqEndSeen = 0;
+}
+
+// Passes over the lines up to and including the first "ENTITIES"; false
+// when there is none.
+bool skipToEntities(LineReader& in) {
+    std::string_view line;
+    while (in.next(line))
+        if (line == "ENTITIES") return true;
+    return false;
+}
+
+void normaliseArcAngles(double& sa, double& ea) {
+    if (ea == 0) ea = kTwoPi;
+    if (sa < 0 && ea < 0) {
+        if (sa < ea) sa = sa + kTwoPi;
+        ea = ea + kTwoPi;
+    }
+    if (sa >= 0 && ea > 0 && sa > ea) sa = sa - kTwoPi;
+    if (sa < 0 && ea > 0 && sa + kTwoPi < ea) sa = sa + kTwoPi;
+    if (sa >= 0 && ea < 0) ea = ea + kTwoPi;
+}
+
+void bringIntoTurn(double& angle) {
+    if (!(angle < 0)) return;
+    angle = angle + kTwoPi;
+    // Below a whole turn negative in the file: whole turns more.
+    if (angle < 0) {
+        angle = std::fmod(angle, kTwoPi);
+        if (angle < 0) angle = angle + kTwoPi;
+    }
+}
+
+// Whether the arc held from `sa` to `ea` (radians, counter-clockwise, through
+// angle 0 when sa > ea) passes the direction `at` (0 to 2π).
+bool arcPasses(double sa, double ea, double at) {
+    if (sa > ea) return at >= sa || at <= ea;
+    if (ea - sa >= kTwoPi) return true;
+    double a = at;
+    if (a < sa) a += std::ceil((sa - a) / kTwoPi) * kTwoPi;
+    return a <= ea;
+}
+
+}  // namespace
+
+std::string viewerBackupPath(const std::string& srcPath, const std::string& madeBackup) {
+    if (!madeBackup.empty()) return madeBackup;
+    if (hasDxfEnding(srcPath)) return withEnding(srcPath, "bak");
+    return srcPath;
+}
+
+std::string viewerConvertedPath(const std::string& srcPath) {
+    // What the run wrote: the ".dxf" of a backup chosen as the source, else
+    // the source itself.
+    if (!hasBakEnding(srcPath)) return srcPath;
+    const std::string stem = srcPath.substr(0, srcPath.size() - 3);
+    if (pathExists(stem + "dxf")) return stem + "dxf";
+    return stem + "DXF";
+}
+
+void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
+                const std::string& madeBackup) {
+    Toolkit& tk = vs.ws.toolkit;
+    std::fill(vs.viewTable.begin(), vs.viewTable.end(), ViewRow{});
+    std::fill(vs.screenTable.begin(), vs.screenTable.end(), ScreenRow{});
+    vs.extentW = vs.extentH = vs.originX = vs.originY = 0;
+    vs.tableOverflow = false;
+
+    if (srcPath.empty()) {
+        tk.messageBox("ファイル名を指定してください。", "ファイル名がありません。");
+        win.hideViewer();
+        return;
+    }
+    win.showViewer();
+    win.canvas().clear();
+    vs.rowCount = 0;
+
+    vs.loadColour = kBackupColour;
+    loadDrawing(vs, viewerBackupPath(srcPath, madeBackup));
+
+    vs.correctedPath = viewerConvertedPath(srcPath);
+    vs.loadColour = kConvertedColour;
+    loadDrawing(vs, vs.correctedPath);
+
+    if (vs.tableOverflow) tk.messageBox(kTableOverflow, messages::kReadFaultTitle);
+
+    computeExtents(vs);
+    moveToOrigin(vs);
+    refreshView(vs, win);
+    win.showViewer();
+}
+
+void loadDrawing(ViewerState& vs, const std::string& path) {
+    Toolkit& tk = vs.ws.toolkit;
+    if (checkEntities(tk, path) != EntitiesCheck::Found) return;
+    auto content = readWholeFile(path);
+    if (!content) {
+        tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
+        return;
+    }
+
+    std::string_view line;
+    LineReader points(*content);
+    if (skipToEntities(points))
+        while (points.next(line))
+            if (line == "POINT") readPointEntity(vs, points);
+
+    LineReader in(std::move(*content));
+    if (!skipToEntities(in)) return;
+    while (in.next(line)) {
+        if (line == "POLYLINE")
+            readPolylineEntity(vs, in);
+        else if (line == "LINE")
+            readLineEntity(vs, in);
+        else if (line == "ARC")
+            readArcEntity(vs, in);
+        else if (line == "CIRCLE")
+            readCircleEntity(vs, in);
+        else if (line == "TEXT")
+            skipTextEntity(vs, in);
+    }
+}
+
+void readPointEntity(ViewerState& vs, LineReader& in) {
+    vs.rowCount = 0;
+    ViewRow& r = vs.row(0);
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code)) {
+        r[col::kFlag] = 0;
+        r[col::kKind] = kPointRow;
+        if (code == 0) {
+            vs.rowCount = 1;
+            break;
+        }
+        if (!in.next(value)) break;
+        if (code == 8)
+            r[col::kLayer] = readNumber(value);
+        else if (code == 6)
+            r[col::kLinetype] = readNumber(value);
+        else if (code == 62)
+            r[col::kColour] = vs.loadColour;
+        else if (code == 10)
+            r[col::kX1] = readNumber(value);
+        else if (code == 20)
+            r[col::kY1] = readNumber(value);
+    }
+    r[col::kX2] = r[col::kX1];
+    r[col::kY2] = r[col::kY1];
+    zeroColumns(r, col::kCx, col::kIncline);
+}
+
+void readLineEntity(ViewerState& vs, LineReader& in) {
+    ViewRow& r = nextRow(vs);
+    r[col::kColour] = kNoColour;
+    readEntityPairs(vs, in, r, kSegmentRow, [&](double code, std::string_view value) {
+        if (code == 10)
+            r[col::kX1] = readNumber(value);
+        else if (code == 20)
+            r[col::kY1] = readNumber(value);
+        else if (code == 11)
+            r[col::kX2] = readNumber(value);
+        else if (code == 21)
+            r[col::kY2] = readNumber(value);
+    });
+    zeroColumns(r, col::kCx, col::kRadius);
+    setSegmentMeasures(r);
+    commitRow(vs);
+}
+
+void readCircleEntity(ViewerState& vs, LineReader& in) {
+    ViewRow& r = nextRow(vs);
+    r[col::kColour] = kNoColour;
+    readEntityPairs(vs, in, r, kCircleRow, [&](double code, std::string_view value) {
+        if (code == 10)
+            r[col::kCx] = readNumber(value);
+        else if (code == 20)
+            r[col::kCy] = readNumber(value);
+        else if (code == 40)
+            r[col::kRadius] = readNumber(value);
+    });
+    const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+    r[col::kX1] = cx - radius;
+    r[col::kY1] = cy - radius;
+    r[col::kX2] = cx + radius;
+    r[col::kY2] = cy + radius;
+    r[col::kStartAngle] = 0;
+    r[col::kEndAngle] = 0;
+    r[col::kLength] = radius * 2 * kPi;
+    r[col::kIncline] = 0;
+    commitRow(vs);
+}
+
+void readArcEntity(ViewerState& vs, LineReader& in) {
+    ViewRow& r = nextRow(vs);
+    r[col::kColour] = kNoColour;
+    readEntityPairs(vs, in, r, kArcRow, [&](double code, std::string_view value) {
+        if (code == 10)
+            r[col::kCx] = readNumber(value);
+        else if (code == 20)
+            r[col::kCy] = readNumber(value);
+        else if (code == 40)
+            r[col::kRadius] = readNumber(value);
+        else if (code == 50)
+            r[col::kStartAngle] = readNumber(value) * kPi / 180;
+        else if (code == 51)
+            r[col::kEndAngle] = readNumber(value) * kPi / 180;
+    });
+    double& sa = r[col::kStartAngle];
+    double& ea = r[col::kEndAngle];
+    normaliseArcAngles(sa, ea);
+    const double radius = r[col::kRadius];
+    r[col::kX1] = arcPointX(sa, radius, r[col::kCx]);
+    r[col::kY1] = arcPointY(sa, radius, r[col::kCy]);
+    r[col::kX2] = arcPointX(ea, radius, r[col::kCx]);
+    r[col::kY2] = arcPointY(ea, radius, r[col::kCy]);
+    r[col::kLength] = arcLength(sa, ea, radius);
+    r[col::kIncline] = 0;
+    commitRow(vs);
+}
+
+void skipTextEntity(ViewerState&, LineReader& in) {
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code))
+        if (code == 0 || !in.next(value)) return;
+}
+
+void readPolylineEntity(ViewerState& vs, LineReader& in) {
+    Workspace& ws = vs.ws;
+    resetVertices(ws);
+
+    bool hasVertices = false;
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code) && in.next(value)) {
+        if (code == 70) {
+            ws.polyFlags = readInt16(value);
+        } else if (code == 0) {
+            if (value == "VERTEX") {
+                hasVertices = true;
+                break;
+            }
+            // A polyline without vertices ends at its SEQEND; reading on
+            // would swallow the entities up to the next polyline's vertices.
+            if (value == "SEQEND") break;
+            if (value == "ENDSEC") {
+                in.skipToEnd();
+                break;
+            }
+        }
+    }
+
+    if (hasVertices) {
+        while (ws.seqEndSeen == 0 && !in.atEnd()) {
+            // The section ended inside the polyline: it adds nothing, and
+            // nothing after it belongs to the drawing.
+            if (readOneVertex(vs, in) == VertexEnd::EndSec) {
+                in.skipToEnd();
+                break;
+            }
+        }
+        if (ws.seqEndSeen == 1) addPolylineSegments(vs);
+    }
+    resetVertices(ws);
+}
+
+void readViewerVertex(ViewerState& vs, LineReader& in) { readOneVertex(vs, in); }
+
+void addPolylineSegments(ViewerState& vs) {
+    const Workspace& ws = vs.ws;
+    const int n = ws.vertexCount;
+    for (int i = 0; i + 1 < n; ++i)
+        addSegmentRow(vs, ws.vertexList[static_cast<std::size_t>(i)],
+                      ws.vertexList[static_cast<std::size_t>(i + 1)]);
+    if (ws.polyFlags == 1 && n >= 2) {
+        const Vertex& first = ws.vertexList[0];
+        const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
+        if (first.x != last.x || first.y != last.y) addSegmentRow(vs, first, last);
+    }
+}
+
+double arcPointX(double& angle, double r, double cx) {
+    bringIntoTurn(angle);
+    return cx + r * std::cos(angle);
+}
+
+double arcPointY(double& angle, double r, double cy) {
+    bringIntoTurn(angle);
+    return cy + r * std::sin(angle);
+}
+
+double arcLength(double sa, double ea, double r) {
+    if (sa > ea) return r * 2 * kPi * (ea - (sa - kTwoPi)) / kTwoPi;
+    return r * 2 * kPi * (ea - sa) / kTwoPi;
+}
+
+void computeExtents(ViewerState& vs) {
+    const ViewRow& first = vs.row(1);
+    float maxX = single(first[col::kX1]), minX = maxX;
+    float maxY = single(first[col::kY1]), minY = maxY;
+    auto takeX = [&](double value) {
+        const float x = single(value);
+        if (x > maxX) maxX = x;
+        if (x < minX) minX = x;
+    };
+    auto takeY = [&](double value) {
+        const float y = single(value);
+        if (y > maxY) maxY = y;
+        if (y < minY) minY = y;
+    };
+    for (int i = 1; i < vs.rowCount; ++i) {
+        const ViewRow& r = vs.row(i);
+        takeX(r[col::kX1]);
+        takeX(r[col::kX2]);
+        takeY(r[col::kY1]);
+        takeY(r[col::kY2]);
+        // An arc may bulge past both its ends; by its ends alone, a drawing
+        // whose edge is an arc would be cut off at the edge of the view.
+        if (r[col::kKind] == kArcRow) {
+            const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], 0)) takeX(cx + radius);
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kHalfPi)) takeY(cy + radius);
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kPi)) takeX(cx - radius);
+            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kThreeHalfPi)) takeY(cy - radius);
+        }
+    }
+    vs.extentW = maxX - minX;
+    vs.extentH = maxY - minY;
+    vs.originX = minX;
+    vs.originY = minY;
+}
+
+void moveToOrigin(ViewerState& vs) {
+    const double ox = vs.originX, oy = vs.originY;
+    for (int i = 0; i < vs.rowCount; ++i) {
+        ViewRow& r = vs.row(i);
+        r[col::kX1] -= ox;
+        r[col::kY1] -= oy;
+        r[col::kX2] -= ox;
+        r[col::kY2] -= oy;
+        const double kind = r[col::kKind];
+        if (kind == kArcRow || kind == kCircleRow) {
+            r[col::kCx] -= ox;
+            r[col::kCy] -= oy;
+        }
+    }
+}
+
+}  // namespace arkivo

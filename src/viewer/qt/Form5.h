@@ -1,0 +1,79 @@
+// "ビューア": the result viewer window. The grid controls, the correction and
+// arc adjuster frames, the viewport `Picture1` with the canvas `Picture2`,
+// the two scroll bars and the navigation buttons along the bottom. Its place
+// and size live in the settings, in twips.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+#include "platform/settings_store.h"
+#include "viewer/viewer_state.h"
+#include "viewer/viewer_window.h"
+
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+
+namespace arkivo {
+
+class ViewerCanvas;
+
+class Form5 : public QWidget, public ViewerWindow {
+    Q_OBJECT
+public:
+    // `mainWindow` is shown again when the viewer closes.
+    Form5(SettingsStore& store, ViewerState& vs, QWidget* mainWindow = nullptr);
+
+    // The main window's timer after a run: show the viewer (opening it when it
+    // is not open) and load the drawings named after `srcPath`.
+    void showAfterRun(const std::string& srcPath, const std::string& madeBackup);
+
+    // Event handlers; tests call them directly.
+    void openViewerWindow();
+    void layoutViewer();
+    void closeViewerWindow();
+    void gridClicked();
+
+    bool isOpen() const { return open_; }
+    ViewerCanvas* canvasWidget() const { return canvas_; }
+    QWidget* viewport() const { return viewport_; }
+
+    void showViewer() override;
+    void hideViewer() override;
+    Canvas& canvas() override;
+    std::string gridWidthText() override;
+    void setGridWidthText(const std::string& text) override;
+    std::string gridButtonCaption() override;
+    void setGridButtonCaption(const std::string& caption) override;
+    int canvasLeft() override;
+    int canvasTop() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void placeControls();
+    void verticalScrolled(int value);
+    void horizontalScrolled(int value);
+    double pixelsPerTwip(Qt::Orientation o) const;
+
+    SettingsStore& store_;
+    ViewerState& vs_;
+    QWidget* mainWindow_ = nullptr;
+    bool open_ = false;
+
+    QWidget* viewport_ = nullptr;
+    ViewerCanvas* canvas_ = nullptr;
+    QScrollBar *hScroll_ = nullptr, *vScroll_ = nullptr;
+    QPushButton* gridButton_ = nullptr;
+    QLineEdit* gridBox_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QPushButton* bottomButtons_[6] = {};
+};
+
+}  // namespace arkivo

@@ -1,0 +1,19 @@
+// Painting the retained drawing list with QPainter: only the operations that
+// may touch the clip rectangle, each with the primitive the canvas asked for.
+#pragma once
+
+#include <QRect>
+
+#include <vector>
+
+#include "viewer/drawing_list.h"
+
+class QPainter;
+
+namespace arkivo {
+
+// `painter` maps canvas pixels; `clip` is the part of the canvas wanted, in
+// canvas pixels. The painter's pen is left set.
+void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip);
+
+}  // namespace arkivo

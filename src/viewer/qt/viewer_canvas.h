@@ -1,0 +1,61 @@
+// The canvas `Picture2`: a white picture area inside the viewport that may be
+// far larger than it. What has been drawn is kept as a list of operations and
+// painted for the exposed part only; the pixels of the visible part are
+// cached, so an expose or the drag rectangle over them costs no replay.
+#pragma once
+
+#include <QImage>
+#include <QLineF>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+#include "viewer/canvas.h"
+#include "viewer/drawing_list.h"
+
+namespace arkivo {
+
+class ViewerCanvas : public QWidget, public Canvas {
+    Q_OBJECT
+public:
+    explicit ViewerCanvas(QWidget* viewport);
+
+    void clear() override;
+    void setPixel(float x, float y, Rgb colour) override;
+    void line(float x1, float y1, float x2, float y2, Rgb colour) override;
+    void circle(float cx, float cy, float r, Rgb colour) override;
+    void arc(float cx, float cy, float r, double startRad, double endRad, Rgb colour) override;
+    void beginPass() override;
+    void endPass() override;
+
+    const DrawingList& drawing() const { return list_; }
+
+    // The four lines of the drag rectangle, drawn over the picture.
+    void setBandLine(int index, const QLineF& line);
+    void setBandVisible(bool visible);
+    void hideBand();
+
+    // How often the list has been painted into the cache.
+    int replays() const { return replays_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect visiblePart() const;
+    void listChanged();
+    QRect bandBounds() const;
+
+    DrawingList list_;
+    std::uint64_t shownRevision_ = 0;
+    QImage cache_;
+    QRect cacheRect_;
+    std::uint64_t cacheRevision_ = 0;
+    bool cacheValid_ = false;
+    int replays_ = 0;
+    std::array<QLineF, 4> band_{};
+    bool bandVisible_ = false;
+};
+
+}  // namespace arkivo

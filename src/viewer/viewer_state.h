@@ -1,0 +1,94 @@
+// The viewer's working state: the table of both loaded drawings, the pixel
+// positions of their last drawing, the loading state and the mapping.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/workspace.h"
+
+namespace arkivo {
+
+inline constexpr int kViewRows = 20001;  // rows 0..20000
+inline constexpr int kViewCols = 17;
+inline constexpr int kScreenCols = 8;
+
+// Columns of a viewTable row.
+namespace col {
+inline constexpr int kFlag = 0;
+inline constexpr int kKind = 1;
+inline constexpr int kLayer = 2;
+inline constexpr int kLinetype = 3;
+inline constexpr int kColour = 4;
+inline constexpr int kX1 = 5;
+inline constexpr int kY1 = 6;
+inline constexpr int kX2 = 7;
+inline constexpr int kY2 = 8;
+inline constexpr int kCx = 9;
+inline constexpr int kCy = 10;
+inline constexpr int kStartAngle = 11;  // radians
+inline constexpr int kEndAngle = 12;
+inline constexpr int kRadius = 13;
+inline constexpr int kLength = 14;
+inline constexpr int kIncline = 15;
+}  // namespace col
+
+// Kinds of a row (column 1).
+inline constexpr double kPointRow = 0;
+inline constexpr double kSegmentRow = 1;
+inline constexpr double kArcRow = 2;
+inline constexpr double kCircleRow = 3;
+
+// Colour numbers the loading gives.
+inline constexpr std::int16_t kBackupColour = 1;     // red
+inline constexpr std::int16_t kConvertedColour = 5;  // blue
+inline constexpr double kNoColour = -1;              // an entity without group 62
+
+using ViewRow = std::array<double, kViewCols>;
+using ScreenRow = std::array<double, kScreenCols>;
+
+struct ViewerState {
+    // Allocated once at full capacity, next to the workspace whose vertex
+    // table the polyline reader shares.
+    static std::unique_ptr<ViewerState> create(Workspace& ws);
+
+    explicit ViewerState(Workspace& w) : ws(w) {}
+    ViewerState(const ViewerState&) = delete;
+    ViewerState& operator=(const ViewerState&) = delete;
+
+    Workspace& ws;
+
+    std::array<ViewRow, kViewRows> viewTable{};
+    std::array<ScreenRow, kViewRows> screenTable{};
+    std::int32_t rowCount = 0;
+    // Set when an item met a full table during the loading.
+    bool tableOverflow = false;
+    // Where an item that no longer fits is read to, so that nothing is
+    // written past the table.
+    ViewRow spillRow{};
+
+    std::int16_t loadColour = 0;
+    float extentW = 0;
+    float extentH = 0;
+    float originX = 0;
+    float originY = 0;
+    std::string correctedPath;
+    // Never reset: the duplicate-vertex memory runs across polylines and files.
+    float viewLastX = 0;
+    float viewLastY = 0;
+
+    // Mapping: the area the drawing is fitted into, and its scales.
+    std::int16_t viewW = 0;
+    std::int16_t viewH = 0;
+    float viewScale = 0;
+    float unitsPerPixel = 0;
+
+    ViewRow& row(int i) { return viewTable[static_cast<std::size_t>(i)]; }
+    const ViewRow& row(int i) const { return viewTable[static_cast<std::size_t>(i)]; }
+    ScreenRow& screen(int i) { return screenTable[static_cast<std::size_t>(i)]; }
+    const ScreenRow& screen(int i) const { return screenTable[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace arkivo

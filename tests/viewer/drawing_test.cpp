@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_toolkit.h"
+#include "fake_viewer_window.h"
+#include "model/angles.h"
+#include "viewer/drawing.h"
+#include "viewer/drawing_list.h"
+
+namespace arkivo {
+namespace {
+
+struct viewer_drawing : ::testing::Test {
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    test::FakeViewerWindow win;
+
+    ViewRow& addRow(double kind, double colour) {
+        ViewRow& r = vs->row(vs->rowCount++);
+        r[col::kKind] = kind;
+        r[col::kColour] = colour;
+        return r;
+    }
+    void area(float w, float h, std::int16_t viewW, std::int16_t viewH) {
+        vs->extentW = w;
+        vs->extentH = h;
+        vs->viewW = viewW;
+        vs->viewH = viewH;
+    }
+    const std::vector<DrawOp>& ops() { return win.paper.ops; }
+};
+
+TEST_F(viewer_drawing, the_wider_drawing_fills_the_width_and_is_centred) {
+    area(400, 200, 800, 600);
+    addRow(kPointRow, 5);  // (0, 0)
+    ViewRow& line = addRow(kSegmentRow, 5);
+    line[col::kX2] = 400;
+    line[col::kY2] = 200;
+    refreshView(*vs, win);
+
+    EXPECT_EQ(vs->viewScale, static_cast<float>(800.0 / 440.0));
+    EXPECT_EQ(vs->unitsPerPixel, 0.5f);
+    EXPECT_EQ(vs->screen(0)[1], 36);
+    EXPECT_EQ(vs->screen(0)[2], 482);
+    EXPECT_EQ(vs->screen(1)[3], static_cast<float>(400 * static_cast<double>(vs->viewScale) + 36));
+    EXPECT_EQ(vs->screen(1)[4], static_cast<float>(600 - 200 * static_cast<double>(vs->viewScale) - 118));
+    EXPECT_EQ(win.shown, 1);
+    ASSERT_EQ(ops().size(), 2u);
+    EXPECT_EQ(ops()[0].kind, DrawOp::Pixel);
+    EXPECT_EQ(ops()[0].colour, (Rgb{0, 0, 128}));
+    EXPECT_EQ(ops()[1].colour, (Rgb{0, 0, 255}));
+    EXPECT_EQ(win.paper.clears, 0);
+}
+
+TEST_F(viewer_drawing, the_taller_drawing_fills_the_height) {
+    area(200, 400, 800, 600);
+    updateMapping(*vs);
+    EXPECT_EQ(vs->viewScale, static_cast<float>(600 / 440.0));
+    EXPECT_EQ(vs->unitsPerPixel, static_cast<float>(400 / 600.0));
+}
+
+TEST_F(viewer_drawing, a_drawing_of_zero_width_keeps_the_mapping_and_without_one_sits_in_the_middle) {
+    area(0, 50, 800, 600);
+    addRow(kPointRow, 1)[col::kX1] = 30;
+    refreshView(*vs, win);
+    EXPECT_EQ(vs->viewScale, 0);
+    EXPECT_EQ(vs->screen(0)[1], 400);
+    EXPECT_EQ(vs->screen(0)[2], 300);
+
+    area(400, 200, 800, 600);
+    updateMapping(*vs);
+    area(0, 50, 400, 300);
+    updateMapping(*vs);
+    EXPECT_EQ(vs->unitsPerPixel, 0.5f);
+}
+
+TEST_F(viewer_drawing, every_kind_records_where_it_was_drawn) {
+    area(100, 100, 110, 110);  // one pixel a unit, margins 5
+    ViewRow& line = addRow(kSegmentRow, 1);
+    line[col::kX1] = 10, line[col::kY1] = 20, line[col::kX2] = 30, line[col::kY2] = 40;
+    ViewRow& circle = addRow(kCircleRow, 3);
+    circle[col::kCx] = 50, circle[col::kCy] = 50, circle[col::kRadius] = 10;
+    ViewRow& arc = addRow(kArcRow, -1);
+    arc[col::kX1] = 60, arc[col::kY1] = 50, arc[col::kX2] = 50, arc[col::kY2] = 60;
+    arc[col::kCx] = 50, arc[col::kCy] = 50, arc[col::kRadius] = 10;
+    arc[col::kStartAngle] = 0, arc[col::kEndAngle] = kHalfPi;
+    refreshView(*vs, win);
+
+    EXPECT_EQ(vs->viewScale, static_cast<float>(110 / 110.0));
+    EXPECT_EQ(std::vector<double>(vs->screen(0).begin() + 1, vs->screen(0).begin() + 5),
+              (std::vector<double>{15, 85, 35, 65}));
+    EXPECT_EQ(std::vector<double>(vs->screen(1).begin() + 5, vs->screen(1).end()),
+              (std::vector<double>{55, 55, 10}));
+    EXPECT_EQ(std::vector<double>(vs->screen(2).begin() + 1, vs->screen(2).end()),
+              (std::vector<double>{65, 55, 55, 45, 55, 55, 10}));
+    ASSERT_EQ(ops().size(), 3u);
+    EXPECT_EQ(ops()[0].colour, (Rgb{255, 0, 0}));
+    EXPECT_EQ(ops()[1].kind, DrawOp::Circle);
+    EXPECT_EQ(ops()[1].colour, (Rgb{0, 255, 0}));
+    EXPECT_EQ(ops()[2].kind, DrawOp::Arc);
+    EXPECT_EQ(ops()[2].colour, (Rgb{0, 0, 0}));
+}
+
+TEST_F(viewer_drawing, an_arc_through_angle_0_is_drawn_from_its_start_on) {
+    area(100, 100, 110, 110);
+    ViewRow& arc = addRow(kArcRow, 5);
+    arc[col::kRadius] = 10;
+    arc[col::kStartAngle] = 6.1;
+    arc[col::kEndAngle] = 0.2;
+    ViewRow& adjusted = addRow(kArcRow, 5);
+    adjusted[col::kStartAngle] = -0.5;
+    adjusted[col::kEndAngle] = 1;
+    Syuturyoku(*vs, win.canvas());
+    ASSERT_EQ(ops().size(), 2u);
+    EXPECT_EQ(ops()[0].startRad, 6.1);
+    EXPECT_EQ(ops()[0].endRad, 0.2);
+    // A negative angle is drawn a turn further on; the table keeps it.
+    EXPECT_EQ(ops()[1].startRad, -0.5 + kTwoPi);
+    EXPECT_EQ(adjusted[col::kStartAngle], -0.5);
+}
+
+TEST_F(viewer_drawing, colour_numbers_choose_the_pen) {
+    struct Case {
+        double number;
+        Rgb line, point;
+    };
+    const Case cases[] = {
+        {1, {255, 0, 0}, {255, 0, 0}},     {2, {255, 255, 0}, {255, 255, 0}},
+        {3, {0, 255, 0}, {0, 255, 0}},     {4, {0, 255, 255}, {0, 0, 255}},
+        {5, {0, 0, 255}, {0, 0, 128}},     {6, {255, 0, 255}, {255, 0, 255}},
+        {-1, {0, 0, 0}, {0, 0, 0}},        {0, {0, 0, 0}, {0, 0, 0}},
+        {7, {0, 0, 0}, {0, 0, 0}},         {4.6, {0, 0, 0}, {0, 0, 128}},
+        {2.5, {0, 0, 0}, {255, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(lineColour(c.number), c.line);
+        EXPECT_EQ(pointColour(c.number), c.point);
+    }
+}
+
+TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under_the_rows) {
+    area(400, 200, 800, 600);
+    updateMapping(*vs);  // 0.5 units a pixel
+    addRow(kPointRow, 5);
+    win.left = -100;
+    win.top = -50;
+    toggleGrid(*vs, win);
+
+    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(win.gridButton, "消去");
+    // 300 horizontal lines (2 to 600) and 400 vertical ones (2 to 800), then the row.
+    ASSERT_EQ(ops().size(), 701u);
+    const DrawOp& first = ops()[0];
+    EXPECT_EQ(first.kind, DrawOp::Line);
+    EXPECT_EQ(first.colour, (Rgb{255, 255, 0}));
+    EXPECT_EQ((std::vector<float>{first.x1, first.y1, first.x2, first.y2}),
+              (std::vector<float>{100, 2, 1100, 2}));
+    EXPECT_EQ(ops()[299].y1, 600);
+    const DrawOp& vertical = ops()[300];
+    EXPECT_EQ((std::vector<float>{vertical.x1, vertical.y1, vertical.x2, vertical.y2}),
+              (std::vector<float>{2, 50, 2, 1050}));
+    EXPECT_EQ(ops()[699].x1, 800);
+    EXPECT_EQ(ops()[700].kind, DrawOp::Pixel);
+
+    toggleGrid(*vs, win);
+    EXPECT_EQ(win.gridButton, "表示");
+    EXPECT_EQ(win.paper.clears, 1);
+    ASSERT_EQ(ops().size(), 1u);
+    EXPECT_EQ(ops()[0].kind, DrawOp::Pixel);
+}
+
+TEST_F(viewer_drawing, the_last_grid_line_is_the_first_at_or_beyond_the_area) {
+    area(400, 200, 700, 600);
+    vs->unitsPerPixel = 0.3f;  // width 1: 3.33 pixels, rounded to 3
+    toggleGrid(*vs, win);
+    ASSERT_EQ(ops().size(), 200u + 234u);
+    EXPECT_EQ(ops()[199].y1, 600);
+    EXPECT_EQ(ops()[433].x1, 702);
+}
+
+TEST_F(viewer_drawing, a_grid_finer_than_a_pixel_or_without_a_mapping_is_refused) {
+    struct Case {
+        const char* width;
+        float unitsPerPixel;
+    };
+    const Case cases[] = {{"0.2", 0.5f}, {"1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        tk.messages.clear();
+        win.gridWidth = c.width;
+        vs->unitsPerPixel = c.unitsPerPixel;
+        toggleGrid(*vs, win);
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, "表示画面が大きすぎます。");
+        EXPECT_EQ(tk.messages[0].title, "グラフエラー");
+        EXPECT_EQ(win.gridButton, "表示");
+        EXPECT_EQ(win.gridWidth, c.width);
+        EXPECT_TRUE(ops().empty());
+        EXPECT_EQ(win.paper.passes, 0);
+    }
+}
+
+TEST_F(viewer_drawing, a_grid_width_out_of_range_puts_1_back_into_the_box) {
+    vs->unitsPerPixel = 0.01f;
+    for (const char* width : {"0.15", "1.01", "", "x", "-1"}) {
+        SCOPED_TRACE(width);
+        tk.messages.clear();
+        win.gridWidth = width;
+        toggleGrid(*vs, win);
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, "0.2ミリ以上１ミリ以下を指定してください。");
+        EXPECT_EQ(tk.messages[0].title, "グラフエラー");
+        EXPECT_EQ(win.gridWidth, "1");
+        EXPECT_EQ(win.gridButton, "表示");
+        EXPECT_EQ(win.paper.passes, 0);
+    }
+    for (const char* width : {"0.2", "1", " .5mm"}) {
+        SCOPED_TRACE(width);
+        tk.messages.clear();
+        win.gridWidth = width;
+        win.gridButton = "表示";
+        toggleGrid(*vs, win);
+        EXPECT_TRUE(tk.messages.empty());
+        EXPECT_EQ(win.gridButton, "消去");
+    }
+}
+
+// The retained canvas: drawing the same rows again over themselves changes
+// nothing, so such a pass is not kept.
+TEST(drawing_list, a_pass_repeating_the_one_before_is_dropped) {
+    DrawingList list;
+    auto pass = [&](float x) {
+        list.beginPass();
+        list.line(0, 0, x, 5, {0, 0, 255});
+        list.arc(3, 3, 2, 6.1, 0.2, {255, 0, 0});
+        list.endPass();
+    };
+    pass(10);
+    const auto drawn = list.revision();
+    pass(10);
+    EXPECT_EQ(list.ops().size(), 2u);
+    EXPECT_EQ(list.revision(), drawn);
+
+    pass(11);  // a changed pass lies over the one before
+    EXPECT_EQ(list.ops().size(), 4u);
+    EXPECT_NE(list.revision(), drawn);
+
+    list.line(0, 0, 1, 1, {255, 255, 0});  // a grid line after the pass
+    pass(11);
+    EXPECT_EQ(list.ops().size(), 7u);
+
+    list.clear();
+    EXPECT_TRUE(list.ops().empty());
+    pass(11);
+    EXPECT_EQ(list.ops().size(), 2u);
+}
+
+}  // namespace
+}  // namespace arkivo
