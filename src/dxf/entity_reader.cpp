@@ -140,37 +140,34 @@ void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N]) {
 
 }  // namespace
 
-void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
-    clearVertices(ws);
-    ws.polyFlags = 0;
-    ws.seqEndSeen = 0;
-
-    bool hasVertices = false;
-    bool ended = false;
+PolylineStart readPolylineStart(Workspace& ws, LineReader& in) {
     double code = 0;
     std::string_view value;
     while (nextCode(in, code) && in.next(value)) {
         if (code == 70) {
             ws.polyFlags = readInt16(value);
         } else if (code == 0) {
-            if (value == "VERTEX") {
-                hasVertices = true;
-                break;
-            }
-            // A polyline without vertices ends here; reading on would swallow
-            // the entities up to the next polyline's vertices.
-            if (value == "SEQEND") {
-                ended = true;
-                break;
-            }
+            if (value == "VERTEX") return PolylineStart::Vertices;
+            // Reading on would swallow the entities up to the next
+            // polyline's vertices.
+            if (value == "SEQEND") return PolylineStart::NoVertices;
             if (value == "ENDSEC") {
                 in.skipToEnd();
-                ended = true;
-                break;
+                return PolylineStart::SectionEnd;
             }
         }
     }
-    if (!hasVertices && !ended) ws.sourceCut = true;
+    return PolylineStart::FileEnd;
+}
+
+void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+    clearVertices(ws);
+    ws.polyFlags = 0;
+    ws.seqEndSeen = 0;
+
+    const PolylineStart start = readPolylineStart(ws, in);
+    if (start == PolylineStart::FileEnd) ws.sourceCut = true;
+    const bool hasVertices = start == PolylineStart::Vertices;
 
     if (hasVertices) {
         bool first = true;

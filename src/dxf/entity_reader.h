@@ -18,6 +18,18 @@ using PolylineConverter = std::function<void(Workspace&)>;
 // takes the rest of the file with it; one without vertices ends at its SEQEND.
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
+// How a polyline's own group pairs (after its "POLYLINE" line) end.
+enum class PolylineStart {
+    Vertices,    // at its first VERTEX: the vertices follow
+    NoVertices,  // at its SEQEND: a polyline without vertices ends there
+    SectionEnd,  // at an ENDSEC: the rest of the file has been passed over
+    FileEnd,     // the file ended first
+};
+
+// Reads those pairs, setting polyFlags from group 70. Shared by every reader
+// of polylines, so that they agree on where a polyline starts and ends.
+PolylineStart readPolylineStart(Workspace& ws, LineReader& in);
+
 // Called just after the entity name; each adds one row to outLines.
 void readLineEntity(Workspace& ws, LineReader& in);
 void readArcEntity(Workspace& ws, LineReader& in);

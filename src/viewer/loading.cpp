@@ -7,6 +7,7 @@
 
 #include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
+#include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
 #include "dxf/number_text.h"
 #include "model/angles.h"
@@ -377,26 +378,7 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
     Workspace& ws = vs.ws;
     resetVertices(ws);
 
-    bool hasVertices = false;
-    double code = 0;
-    std::string_view value;
-    while (nextCode(in, code) && in.next(value)) {
-        if (code == 70) {
-            ws.polyFlags = readInt16(value);
-        } else if (code == 0) {
-            if (value == "VERTEX") {
-                hasVertices = true;
-                break;
-            }
-            // A polyline without vertices ends at its SEQEND; reading on
-            // would swallow the entities up to the next polyline's vertices.
-            if (value == "SEQEND") break;
-            if (value == "ENDSEC") {
-                in.skipToEnd();
-                break;
-            }
-        }
-    }
+    const bool hasVertices = readPolylineStart(ws, in) == PolylineStart::Vertices;
 
     if (hasVertices) {
         while (ws.seqEndSeen == 0 && !in.atEnd()) {
