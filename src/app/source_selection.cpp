@@ -5,6 +5,7 @@
 #include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
+#include "dxf/entity_walk.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
 #include "model/messages.h"
@@ -37,12 +38,16 @@ bool holdsPolyline(Workspace& ws, std::string content) {
     ws.clearOutLines();
     ws.outCount = 0;
     LineReader in(std::move(content));
-    std::string_view line;
-    while (in.next(line)) {
-        if (line == "POLYLINE") return true;
-        readCarriedEntity(ws, in, line);
-    }
-    return false;
+    bool found = false;
+    forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
+        if (name == "POLYLINE") {
+            found = true;
+            return ReaderEnd::Stop;
+        }
+        if (readCarriedEntity(ws, in, name)) return ReaderEnd::AtName;
+        return std::nullopt;
+    });
+    return found;
 }
 
 }  // namespace

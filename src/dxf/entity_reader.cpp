@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "dxf/entity_walk.h"
 #include "dxf/number_text.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
@@ -230,15 +231,15 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     ws.sourceCut = false;
     int polylines = 0;
-    std::string_view line;
-    while (in.next(line)) {
-        if (line == "POLYLINE") {
+    forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
+        if (name == "POLYLINE") {
             ++polylines;
             readPolyline(ws, in, convert);
-        } else {
-            readCarriedEntity(ws, in, line);
+            return ReaderEnd::AtCode;
         }
-    }
+        if (readCarriedEntity(ws, in, name)) return ReaderEnd::AtName;
+        return std::nullopt;
+    });
     return polylines;
 }
 

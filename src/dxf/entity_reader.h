@@ -40,8 +40,8 @@ void readCircleEntity(Workspace& ws, LineReader& in);
 bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line);
 
 // One pass over a whole drawing as the conversion run makes it: every
-// "POLYLINE" line goes to readPolyline, every "LINE", "ARC", "CIRCLE" line to
-// its reader. Returns the number of "POLYLINE" lines met.
+// POLYLINE of the ENTITIES section goes to readPolyline, every LINE, ARC and
+// CIRCLE to its reader. Returns the number of polylines met.
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
 }  // namespace arkivo

@@ -101,7 +101,12 @@ TEST_F(source_selection, a_backup_is_neither_scanned_nor_backed_up) {
 }
 
 TEST_F(source_selection, a_drawing_without_polyline_gets_no_backup) {
-    const std::string plan = dir.write("plan.dxf", drawing(test::lineEntity("0", "0", "1", "1")));
+    // Its only polyline sits in a block definition, and a layer is named POLYLINE.
+    const std::string blocks = test::crlf({"  0", "SECTION", "  2", "BLOCKS", "  0", "BLOCK", "  2", "PART"}) +
+                               test::curve() + test::crlf({"  0", "ENDBLK", "  0", "ENDSEC"});
+    const std::string plan = dir.write(
+        "plan.dxf", blocks + drawing(test::crlf({"  0", "LAYER", "  2", "POLYLINE"}) +
+                                     test::lineEntity("0", "0", "1", "1")));
 
     EXPECT_EQ(select(plan), SelectionOutcome::NoPolyline);
     ASSERT_EQ(tk.messages.size(), 1u);

@@ -62,6 +62,9 @@ std::string polyline(const std::vector<Pt>& points, const char* flags = "0") {
     return test::polylineEntity(points, flags);
 }
 
+// The start of an ENTITIES section, for texts that end without its ENDSEC.
+const std::string kSection = test::crlf({"  0", "SECTION", "  2", "ENTITIES"});
+
 const std::string kLine = test::crlf({"  0", "LINE", "  8", "0", " 10", "1", " 20", "2", " 11", "3", " 21", "4"});
 
 std::vector<std::pair<double, double>> xy(const std::vector<Vertex>& vs) {
@@ -94,7 +97,7 @@ TEST(entity_reader, arc_angles_below_0_are_written_a_turn_up) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.end);
         Fixture f;
-        f.scan(test::arcEntity("5", "5", "2.5", c.start, c.end));
+        f.scan(drawing(test::arcEntity("5", "5", "2.5", c.start, c.end)));
         ASSERT_EQ(f.ws->outCount, 1);
         const OutRow& row = f.ws->outLines[0];
         EXPECT_EQ(row[0], "ARC");
@@ -116,13 +119,34 @@ TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
     EXPECT_EQ(f.ws->outCount, 1);
 }
 
-TEST(entity_reader, only_exact_entity_name_lines_are_read) {
-    Fixture f;
-    const std::string text = test::crlf({"polyline", " POLYLINE", "POLYLINE ", "Line", "LINES", " ARC",
-                                         "CIRCLE\t", "  0", "LINE", " 10", "5", "  0", "EOF"});
-    EXPECT_EQ(f.scan(text), 0);
-    EXPECT_EQ(f.ws->outCount, 1);
-    EXPECT_EQ(f.ws->outLines[0][8], "5.000000");
+TEST(entity_reader, only_exact_entity_names_of_the_entities_section_are_read) {
+    const std::string block = test::crlf({"  0", "SECTION", "  2", "BLOCKS", "  0", "BLOCK", "  2", "PART"}) +
+                              test::lineEntity("7", "7", "8", "8") + test::curve() +
+                              test::crlf({"  0", "ENDBLK", "  0", "ENDSEC"});
+    const std::string names = test::crlf({"  0", "polyline", "  0", " POLYLINE", "  0", "POLYLINE ", "  0", "Line",
+                                          "  0", "LINES", "  0", " ARC", "  0", "CIRCLE\t"});
+    // A value that reads like an entity name is no entity.
+    const std::string values = test::crlf({"  0", "TEXT", "  8", "LINE", "  1", "CIRCLE", "  7", "ARC",
+                                           "  0", "LAYER", "  2", "POLYLINE"});
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"names in other spellings", drawing(names + test::crlf({"  0", "LINE", " 10", "5"}))},
+        {"values that read like names", drawing(values + test::crlf({"  0", "LINE", " 10", "5"}))},
+        {"a block defined, never placed", block + drawing(test::crlf({"  0", "LINE", " 10", "5"}))},
+        {"entities outside any section", test::lineEntity("1", "1", "2", "2") + drawing(test::crlf({"  0", "LINE", " 10", "5"}))},
+        {"entities after the section's end", drawing(test::crlf({"  0", "LINE", " 10", "5"})) + test::curve()},
+        {"lines without their group codes", drawing(test::crlf({"  0", "LINE", " 10", "5"})) +
+                                                 test::crlf({"POLYLINE", "LINE", "ARC"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        EXPECT_EQ(f.scan(c.text), 0);
+        EXPECT_EQ(f.ws->outCount, 1);
+        EXPECT_EQ(f.ws->outLines[0][8], "5.000000");
+    }
 }
 
 TEST(entity_reader, duplicate_vertices_follow_the_vertex_before) {
@@ -173,8 +197,8 @@ TEST(entity_reader, bulge_count_is_that_of_the_last_vertex) {
     }
 
     Fixture f;  // two group 42 lines in one vertex count twice; the later value stays
-    f.scan(test::crlf({"POLYLINE", "  0", "VERTEX", " 10", "1", " 20", "1", " 42", "0.25", " 42", "-0.75",
-                       "  0", "SEQEND"}));
+    f.scan(kSection + test::crlf({"  0", "POLYLINE", "  0", "VERTEX", " 10", "1", " 20", "1", " 42", "0.25",
+                                  " 42", "-0.75", "  0", "SEQEND"}));
     ASSERT_EQ(f.recorder.seen.size(), 1u);
     EXPECT_EQ(f.recorder.seen[0].bulgeCount, 2);
     EXPECT_EQ(f.recorder.seen[0].vertices[0].bulge, -0.75);
@@ -286,15 +310,17 @@ TEST(entity_reader, an_unfinished_polyline_is_not_converted_and_swallows_the_res
         int rows;  // the LINE before the polyline is carried over, none after it
     } cases[] = {
         {"end of section before SEQEND",
-         test::crlf({"  0", "POLYLINE", " 70", "1"}) + vertices({{1, 1}, {2, 2}}) +
+         kSection + test::crlf({"  0", "POLYLINE", " 70", "1"}) + vertices({{1, 1}, {2, 2}}) +
              test::crlf({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"}) + kLine + polyline({{5, 5}, {6, 6}}) +
              test::crlf({"  0", "ENDSEC", "  0", "EOF"}),
          0},
         {"end of section before the first vertex",
-         test::crlf({"  0", "POLYLINE", " 70", "1", "  0", "ENDSEC"}) + kLine + polyline({{5, 5}, {6, 6}}), 0},
-        {"end of file before SEQEND", kLine + test::crlf({"  0", "POLYLINE", " 70", "1"}) + vertices({{1, 1}, {2, 2}}),
-         1},
-        {"end of file inside a vertex", kLine + test::crlf({"  0", "POLYLINE", "  0", "VERTEX", " 10", "1", " 20"}), 1},
+         kSection + test::crlf({"  0", "POLYLINE", " 70", "1", "  0", "ENDSEC"}) + kLine + polyline({{5, 5}, {6, 6}}),
+         0},
+        {"end of file before SEQEND",
+         kSection + kLine + test::crlf({"  0", "POLYLINE", " 70", "1"}) + vertices({{1, 1}, {2, 2}}), 1},
+        {"end of file inside a vertex",
+         kSection + kLine + test::crlf({"  0", "POLYLINE", "  0", "VERTEX", " 10", "1", " 20"}), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,19 +401,22 @@ TEST(entity_reader, bad_input_never_breaks_a_reader) {
         std::vector<std::string> firstRowNumbers;  // cells 8, 10, 12, 14
     } cases[] = {
         {"empty file", "", 0, 0, {}},
-        {"truncated line", test::crlf({"LINE", " 10"}) + "5", 0, 1, {"5.000000", "0.000000", "0.000000", "0.000000"}},
-        {"truncated arc", "ARC\r\n 40", 0, 1, {"0.000000", "0.000000", "0.000000", "0.000000"}},
-        {"non-numeric value", test::crlf({"LINE", " 10", "abc", " 20", "-", " 11", "1e999", " 21", "nan", "  0"}), 0, 1,
+        {"truncated line", kSection + test::crlf({"  0", "LINE", " 10"}) + "5", 0, 1,
+         {"5.000000", "0.000000", "0.000000", "0.000000"}},
+        {"truncated arc", kSection + "  0\r\nARC\r\n 40", 0, 1, {"0.000000", "0.000000", "0.000000", "0.000000"}},
+        {"non-numeric value",
+         kSection + test::crlf({"  0", "LINE", " 10", "abc", " 20", "-", " 11", "1e999", " 21", "nan", "  0"}), 0, 1,
          {"0.000000", "0.000000", "0.000000", "0.000000"}},
-        {"non-numeric code ends the entity", test::crlf({"CIRCLE", " 10", "2", "x", "40", " 40", "3"}), 0, 1,
-         {"2.000000", "0.000000", "0.000000"}},
-        {"a line of a megabyte", test::crlf({"LINE", " 10", huge, " 20"}) + huge, 0, 1,
+        {"non-numeric code ends the entity", kSection + test::crlf({"  0", "CIRCLE", " 10", "2", "x", "40", " 40", "3"}),
+         0, 1, {"2.000000", "0.000000", "0.000000"}},
+        {"a line of a megabyte", kSection + test::crlf({"  0", "LINE", " 10", huge, " 20"}) + huge, 0, 1,
          {"0.000000", "0.000000", "0.000000", "0.000000"}},
         {"bytes that are not ascii",
-         test::crlf({"LINE", "  8", "\x83\x8c\x83\x43\x83\x84\xff", " 10", "\xef\xbc\x91", " 20", "1\xff", "  0",
-                     "\x80\x81", "POLYLINE", "  0", "VERTEX", " 10", "\xfe", "  0", "SEQEND"}),
+         kSection + test::crlf({"  0", "LINE", "  8", "\x83\x8c\x83\x43\x83\x84\xff", " 10", "\xef\xbc\x91", " 20",
+                                "1\xff", "  0", "\x80\x81", "  0", "POLYLINE", "  0", "VERTEX", " 10", "\xfe", "  0",
+                                "SEQEND"}),
          1, 1, {"0.000000", "1.000000", "0.000000", "0.000000"}},
-        {"truncated polyline", "POLYLINE\r\n  0\r\nVERTEX\r\n 10", 1, 0, {}},
+        {"truncated polyline", kSection + "  0\r\nPOLYLINE\r\n  0\r\nVERTEX\r\n 10", 1, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,18 +437,20 @@ TEST(entity_reader, real_drawings_are_read_whole) {
         int vertices;  // counted, duplicates skipped
         int rows;
     } cases[] = {
-        {"gh-bert-libdxf/all_R10_entities.dxf", 1, 6, 17},
+        // Only the ENTITIES section counts: the rows are the LINE, ARC and
+        // CIRCLE entities an independent reader finds in the model space.
+        {"gh-bert-libdxf/all_R10_entities.dxf", 1, 6, 3},
         {"gh-joco-nz-dxf2gcode-plasma/ADLER.DXF", 10, 461, 0},
         {"gh-joco-nz-dxf2gcode-plasma/DEMO.DXF", 1, 5, 85},
-        {"gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf", 12, 1518, 36},
+        {"gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf", 12, 1518, 1},
         {"gh-joco-nz-dxf2gcode-plasma/SchlittenBack.dxf", 1, 266, 0},
-        {"gh-joco-nz-dxf2gcode-plasma/Stir_1.dxf", 0, 0, 76},
-        {"gh-joco-nz-dxf2gcode-plasma/UAP_212718.dxf", 52, 3744, 2262},
+        {"gh-joco-nz-dxf2gcode-plasma/Stir_1.dxf", 0, 0, 73},
+        {"gh-joco-nz-dxf2gcode-plasma/UAP_212718.dxf", 47, 3690, 1681},
         {"gh-skymakerolof-dxf/issue29.dxf", 29, 373, 0},
-        {"gh-skymakerolof-dxf/issue42.dxf", 1, 4, 27},
+        {"gh-skymakerolof-dxf/issue42.dxf", 1, 4, 23},
     };
+    ARKIVO_SKIP_WITHOUT_SAMPLES();
     const std::filesystem::path samples(ARKIVO_SAMPLES);
-    if (!std::filesystem::exists(samples)) GTEST_SKIP() << "no sample drawings at " << samples;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Fixture f;
