@@ -40,7 +40,7 @@ bool holdsPolyline(Workspace& ws, std::string content) {
     LineReader in(std::move(content));
     bool found = false;
     forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
-        if (name == "POLYLINE") {
+        if (name == "POLYLINE" || (ws.lwpolylineToo && name == "LWPOLYLINE")) {
             found = true;
             return ReaderEnd::Stop;
         }

@@ -16,6 +16,7 @@
 #include "app/main_view.h"
 #include "app/source_selection.h"
 #include "dxf/file_ops.h"
+#include "model/settings_names.h"
 #include "model/workspace.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/toolkit.h"
@@ -78,6 +79,7 @@ struct Arguments {
     std::vector<std::string> drawings;
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim;
+    bool lwpolyline = false;
 };
 
 int exitStatusOf(SelectionOutcome outcome) {
@@ -104,6 +106,9 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     tk.prefix = prefix;
     NoWindow view;
     auto ws = Workspace::create(tk);
+    ws->lwpolylineToo = args.lwpolyline ||
+                        store.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                          settings::kLwpolylineOption, "0") == "1";
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -180,7 +185,9 @@ int main(int argc, char** argv) {
         QStringLiteral("As the \"R 以上は線分にする\" box (stored: 1000)."), QStringLiteral("R"));
     const QCommandLineOption lim(QStringLiteral("target"),
         QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM"));
-    parser.addOptions({output, rad, offset, line, lim});
+    const QCommandLineOption lwpolyline(QStringLiteral("lwpolyline"),
+        QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does."));
+    parser.addOptions({output, rad, offset, line, lim, lwpolyline});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),
@@ -208,6 +215,7 @@ int main(int argc, char** argv) {
     args.offset = valueOf(parser, offset);
     args.line = valueOf(parser, line);
     args.lim = valueOf(parser, lim);
+    args.lwpolyline = parser.isSet(lwpolyline);
     if (args.drawings.empty()) return usageFault(QStringLiteral("no DRAWING given"));
     if (args.output && args.drawings.size() > 1)
         return usageFault(QStringLiteral("-o takes one DRAWING only"));

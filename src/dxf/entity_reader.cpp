@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "dxf/entity_walk.h"
 #include "dxf/number_text.h"
@@ -30,30 +31,59 @@ bool nextCode(LineReader& in, double& code) {
     endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
 }
 
-// The first vertex of a polyline always counts: comparing it with the vertex
-// before would drop a polyline's start at the origin.
-VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
-    if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
-    Vertex& vertex = ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
-    ws.bulgeCount = 0;
-    vertex.bulge = 0;
-    int duplicate = 0;  // 1: x as before, 2: x and y as before
+// One vertex being read, a VERTEX entity or a point of an LWPOLYLINE alike:
+// the duplicate rule, the bulge count and the vertex limit. The first vertex
+// of a polyline always counts: comparing it with the vertex before would drop
+// a polyline's start at the origin.
+class VertexInProgress {
+public:
+    VertexInProgress(Workspace& ws, bool first) : ws_(ws), first_(first) {
+        if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+        vertex_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
+        ws.bulgeCount = 0;
+        vertex_->bulge = 0;
+    }
 
+    void x(std::string_view value) {
+        vertex_->x = readNumber(value);
+        if (!first_ && vertex_->x == ws_.lastX) duplicate_ = 1;
+        ws_.lastX = vertex_->x;
+    }
+    void y(std::string_view value) {
+        vertex_->y = readNumber(value);
+        if (duplicate_ == 1 && vertex_->y == ws_.lastY) duplicate_ = 2;
+        ws_.lastY = vertex_->y;
+    }
+    void bulge(std::string_view value) {
+        if (ws_.bulgeCount < std::numeric_limits<std::int16_t>::max()) ++ws_.bulgeCount;
+        vertex_->bulge = readNumber(value);
+    }
+
+    // A duplicate of the vertex before is overwritten by the next one.
+    void finish() {
+        if (duplicate_ != 2) ++ws_.vertexCount;
+        if (ws_.vertexCount > kMaxVertices) vertexOverflow(ws_);
+    }
+
+private:
+    Workspace& ws_;
+    bool first_;
+    Vertex* vertex_;
+    int duplicate_ = 0;  // 1: x as before, 2: x and y as before
+};
+
+VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
+    VertexInProgress vertex(ws, first);
     VertexEnd end = VertexEnd::EndOfFile;
     double code = 0;
     std::string_view value;
     while (nextCode(in, code) && in.next(value)) {
         if (code == 10) {
-            vertex.x = readNumber(value);
-            if (!first && vertex.x == ws.lastX) duplicate = 1;
-            ws.lastX = vertex.x;
+            vertex.x(value);
         } else if (code == 20) {
-            vertex.y = readNumber(value);
-            if (duplicate == 1 && vertex.y == ws.lastY) duplicate = 2;
-            ws.lastY = vertex.y;
+            vertex.y(value);
         } else if (code == 42) {
-            if (ws.bulgeCount < std::numeric_limits<std::int16_t>::max()) ++ws.bulgeCount;
-            vertex.bulge = readNumber(value);
+            vertex.bulge(value);
         } else if (code == 0) {
             if (value == "VERTEX") {
                 end = VertexEnd::NextVertex;
@@ -68,9 +98,7 @@ VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
         }
     }
 
-    // A duplicate of the vertex before is overwritten by the next one.
-    if (duplicate != 2) ++ws.vertexCount;
-    if (ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+    vertex.finish();
     return end;
 }
 
@@ -191,6 +219,42 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
     resetPolylineState(ws);
 }
 
+void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+    clearVertices(ws);
+    ws.polyFlags = 0;
+    ws.seqEndSeen = 0;
+
+    std::optional<VertexInProgress> vertex;
+    bool ended = false;
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code)) {
+        if (code == 0) {
+            ended = true;
+            break;
+        }
+        if (!in.next(value)) break;
+        if (code == 70) {
+            ws.polyFlags = readInt16(value);
+        } else if (code == 10) {
+            // Each point starts at its x; a group 42 belongs to the point before it.
+            const bool first = !vertex;
+            if (vertex) vertex->finish();
+            vertex.emplace(ws, first);
+            vertex->x(value);
+        } else if (vertex && code == 20) {
+            vertex->y(value);
+        } else if (vertex && code == 42) {
+            vertex->bulge(value);
+        }
+    }
+    if (vertex) vertex->finish();
+    if (!ended) ws.sourceCut = true;
+    // Without points it is a polyline without vertices, which is not converted.
+    if (ended && vertex && convert) convert(ws);
+    resetPolylineState(ws);
+}
+
 void readLineEntity(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 11, 21};
     double v[4] = {};
@@ -236,6 +300,11 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert)
             ++polylines;
             readPolyline(ws, in, convert);
             return ReaderEnd::AtCode;
+        }
+        if (ws.lwpolylineToo && name == "LWPOLYLINE") {
+            ++polylines;
+            readLwPolyline(ws, in, convert);
+            return ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, in, name)) return ReaderEnd::AtName;
         return std::nullopt;

@@ -30,6 +30,12 @@ enum class PolylineStart {
 // of polylines, so that they agree on where a polyline starts and ends.
 PolylineStart readPolylineStart(Workspace& ws, LineReader& in);
 
+// Called just after an "LWPOLYLINE" name line, when lwpolylineToo is set: reads
+// its points into vertexList as the VERTEX entities of a POLYLINE with the same
+// flags would be read, converts, resets. Returns after the code 0 line that
+// ends it.
+void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+
 // Called just after the entity name; each adds one row to outLines.
 void readLineEntity(Workspace& ws, LineReader& in);
 void readArcEntity(Workspace& ws, LineReader& in);

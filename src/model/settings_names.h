@@ -17,6 +17,7 @@ inline constexpr const char* kLim = "lim";
 
 inline constexpr const char* kFlagSection = "Flg";
 inline constexpr const char* kViewerOption = "del";
+inline constexpr const char* kLwpolylineOption = "lwpolyline";  // "1": smooth LWPOLYLINE too
 
 inline constexpr const char* kPlaceSection = "Place";
 inline constexpr const char* kHelpFolder = "help";

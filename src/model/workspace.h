@@ -133,6 +133,8 @@ struct Workspace {
     // Run flags.
     std::int16_t samePointFlag = 0;
     std::int16_t polyFlags = 0;
+    // LWPOLYLINE entities are smoothed too (an option, off by default).
+    bool lwpolylineToo = false;
     // The drawing ended inside a polyline, neither by its SEQEND nor by an
     // ENDSEC: a cut file, whose conversion would lose that polyline.
     bool sourceCut = false;

@@ -214,6 +214,16 @@ TEST(cli, several_drawings_are_converted_each_on_its_own) {
                      "missing.dxf: 読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n");
 }
 
+TEST(cli, lwpolyline_is_smoothed_when_asked) {
+    test::TempDir dir;
+    dir.write("modern.dxf", drawing(test::lwpolylineEntity({{"10", "1"}, {"20", "3"}, {"30", "6"}, {"40", "10"}})));
+    Outcome o = convert(dir, {"-o", "out.dxf", "modern.dxf"});
+    EXPECT_EQ(o.status, 1);
+    o = convert(dir, {"--lwpolyline", "-o", "out.dxf", "modern.dxf"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(readFile(dir.file("out.dxf")).find("\r\nARC\r\n"), std::string::npos);
+}
+
 TEST(cli, exhausted_backups_end_the_program) {
     test::TempDir dir;
     const std::string original = drawing(test::curve());

@@ -231,6 +231,20 @@ TEST_F(main_window, exhausted_retries_leave_minus_one_in_the_target_box) {
     EXPECT_EQ(toolkit.messages.back().title, "変換完了");
 }
 
+TEST_F(main_window, the_lwpolyline_choice_is_stored_and_read_back) {
+    store.values[{"Kurvane", "Flg", "lwpolyline"}] = "1";
+    auto* item = window().findChild<QAction*>("mnuLwpolyline");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "LWPOLYLINE も変換する");
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(ws->lwpolylineToo);
+    item->trigger();
+    EXPECT_FALSE(ws->lwpolylineToo);
+    EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "0");
+    item->trigger();
+    EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "1");
+}
+
 TEST_F(main_window, clicking_a_viewer_option_stores_its_index) {
     option(1)->click();
     EXPECT_EQ(store.value("Kurvane", "Flg", "del"), "1");

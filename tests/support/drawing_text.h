@@ -64,6 +64,19 @@ inline std::string polylineEntity(const std::vector<VertexText>& points,
            crlf({"  0", "SEQEND", "  8", "0"});
 }
 
+// The same outline as the lightweight entity of newer drawings, with the
+// groups those programs write around the points.
+inline std::string lwpolylineEntity(const std::vector<VertexText>& points,
+                                    const std::string& flags = "0") {
+    std::string out = crlf({"  0", "LWPOLYLINE", "  5", "2A", "100", "AcDbEntity", "  8", "0", "100",
+                            "AcDbPolyline", " 90", std::to_string(points.size()), " 70", flags, " 43", "0.0"});
+    for (const VertexText& p : points) {
+        out += crlf({" 10", p.x, " 20", p.y});
+        if (!p.bulge.empty()) out += crlf({" 42", p.bulge});
+    }
+    return out;
+}
+
 // The entities in an ENTITIES section, then the end of the file.
 inline std::string drawing(const std::string& entities) {
     return crlf({"  0", "SECTION", "  2", "ENTITIES"}) + entities + crlf({"  0", "ENDSEC", "  0", "EOF"});

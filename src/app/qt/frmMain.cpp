@@ -63,6 +63,11 @@ void frmMain::buildWindow() {
                    Qt::WindowCloseButtonHint);
 
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    lwpolylineItem_ = fileMenu->addAction(QStringLiteral("LWPOLYLINE も変換する"));
+    lwpolylineItem_->setObjectName(QStringLiteral("mnuLwpolyline"));
+    lwpolylineItem_->setCheckable(true);
+    connect(lwpolylineItem_, &QAction::triggered, this, &frmMain::lwpolylineToggled);
+    fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
     // A menu-bar item without a menu: it acts when clicked.
@@ -169,6 +174,10 @@ void frmMain::load() {
     const int del = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
     viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
 
+    ws_.lwpolylineToo = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                           settings::kLwpolylineOption, "0") == "1";
+    lwpolylineItem_->setChecked(ws_.lwpolylineToo);
+
     timer_->stop();
     convertButton_->setText(QStringLiteral("変換"));
 }
@@ -201,6 +210,12 @@ ConditionTexts frmMain::boxTexts() const {
 void frmMain::viewerOptionClicked(int index) {
     store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption,
                         index == 1 ? "1" : "0");
+}
+
+void frmMain::lwpolylineToggled(bool on) {
+    ws_.lwpolylineToo = on;
+    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption,
+                        on ? "1" : "0");
 }
 
 void frmMain::timerTick() {

@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -34,6 +35,7 @@ public:
     void browseClicked();
     void convertClicked();
     void viewerOptionClicked(int index);
+    void lwpolylineToggled(bool on);
     void timerTick();
     void exitChosen();
     void helpChosen();
@@ -71,6 +73,7 @@ private:
     QLineEdit *pathBox_ = nullptr, *radBox_ = nullptr, *offsetBox_ = nullptr;
     QLineEdit *limBox_ = nullptr, *lineBox_ = nullptr;
     QPushButton* convertButton_ = nullptr;
+    QAction* lwpolylineItem_ = nullptr;
     QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
 };
 
