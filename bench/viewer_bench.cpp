@@ -39,6 +39,7 @@
 #include "viewer/loading.h"
 #include "viewer/navigation.h"
 #include "viewer/qt/Form5.h"
+#include "viewer/qt/viewer_canvas.h"
 #include "viewer/qt/canvas_painting.h"
 
 namespace arkivo::bench {

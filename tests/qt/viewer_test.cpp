@@ -234,7 +234,9 @@ TEST_F(viewer_window, a_drag_zooms_into_its_rectangle_drawn_over_the_cached_pict
     child<QPushButton>("Command5")->click();  // 枠拡大
     const QPoint start(port.width() * 3 / 8, port.height() * 3 / 8);
     const QPoint end(start.x() + port.width() / 4, start.y() + port.height() / 4);
+    child<QPushButton>("Command4")->click();  // the grid shown
     QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    EXPECT_EQ(child<QPushButton>("Command4")->text(), "表示");
     QTest::mouseMove(canvas, end - QPoint(10, 10));
     QTest::mouseMove(canvas, end);
     viewer().viewport()->grab();
