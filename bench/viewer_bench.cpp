@@ -7,13 +7,19 @@
 // - Syuturyoku alone, against that same floor;
 // - repainting a canvas zoomed to 15 times the viewport against repainting
 //   the unzoomed one;
-// - loading both files against merely reading them and splitting them into lines.
+// - loading both files against merely reading them and splitting them into lines;
+// - in the viewer window itself (offscreen, 1280 x 900): one mouse move during
+//   a rectangle drag, and one small step of either scroll bar on a zoomed
+//   canvas, each against the documented full redraw (canvas cleared, every
+//   row drawn, the viewport painted) of the same run.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QScrollBar>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +37,9 @@
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
 #include "viewer/loading.h"
+#include "viewer/navigation.h"
+#include "viewer/qt/Form5.h"
+#include "viewer/qt/viewer_canvas.h"
 #include "viewer/qt/canvas_painting.h"
 
 namespace arkivo::bench {
@@ -339,17 +348,103 @@ void loadPair(benchmark::State& state) {
     state.counters["load_ms"] = load / static_cast<double>(state.iterations()) * 1e3;
 }
 
+// The viewer window on the pair, shown on the offscreen screen.
+struct Viewer {
+    NoSettings store;
+    Form5 form;
+    explicit Viewer(ViewerState& vs) : form(store, vs) {
+        form.showViewer();
+        form.resize(1280, 900);
+        QApplication::processEvents();
+    }
+};
+
+// The documented redraw, painted.
+double timedFullRedraw(Form5& form, ViewerState& vs) {
+    const auto t0 = Clock::now();
+    form.canvas().clear();
+    refreshView(vs, form);
+    QApplication::processEvents();
+    return seconds(Clock::now() - t0);
+}
+
+void dragMove(benchmark::State& state) {
+    ViewerState& vs = *pair().vs;
+    Viewer viewer(vs);
+    Form5& form = viewer.form;
+    armRectangleZoom(vs, form);
+    canvasPressed(vs, form, true, 100, 100);
+    const int replaysBefore = form.canvasWidget()->replays();
+    double redraw = 0, move = 0;
+    int k = 0;
+    for (auto _ : state) {
+        redraw += timedFullRedraw(form, vs);
+        ++k;
+        const auto t0 = Clock::now();
+        canvasMoved(vs, form, static_cast<float>(300 + k % 400), static_cast<float>(250 + k % 300));
+        QApplication::processEvents();
+        const auto t1 = Clock::now();
+        move += seconds(t1 - t0);
+        state.SetIterationTime(seconds(t1 - t0));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = vs.rowCount;
+    state.counters["ratio_to_full_redraw"] = move / redraw;
+    state.counters["move_ms"] = move / n * 1e3;
+    state.counters["full_redraw_ms"] = redraw / n * 1e3;
+    // One replay per full redraw and none per move: the moves paint from the cache.
+    state.counters["replays_per_iteration"] = (form.canvasWidget()->replays() - replaysBefore) / n;
+    clearBand(vs, form);
+}
+
+void scrollStep(benchmark::State& state) {
+    ViewerState& vs = *pair().vs;
+    Viewer viewer(vs);
+    Form5& form = viewer.form;
+    for (int i = 0; i < 3; ++i) zoomIn(vs, form);  // 3.375 times the viewport
+    QApplication::processEvents();
+    auto* hBar = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    auto* vBar = form.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    double redraw = 0, vertical = 0, horizontal = 0;
+    int k = 0;
+    const auto step = [&](QScrollBar* bar) {
+        const int next = bar->value() + (k % 40 < 20 ? 1 : -1) * bar->singleStep();
+        const auto t0 = Clock::now();
+        bar->setValue(next);
+        QApplication::processEvents();
+        return seconds(Clock::now() - t0);
+    };
+    for (auto _ : state) {
+        redraw += timedFullRedraw(form, vs);
+        ++k;
+        const double v = step(vBar);
+        const double h = step(hBar);
+        vertical += v;
+        horizontal += h;
+        state.SetIterationTime(std::max(v, h));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["vertical_ms"] = vertical / n * 1e3;
+    state.counters["horizontal_ms"] = horizontal / n * 1e3;
+    state.counters["full_redraw_ms"] = redraw / n * 1e3;
+    state.counters["vertical_to_full_redraw"] = vertical / redraw;
+    state.counters["horizontal_to_full_redraw"] = horizontal / redraw;
+    fitView(vs, form);
+}
+
 BENCHMARK(fullRedraw)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(zoomedRepaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadPair)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragMove)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arkivo::bench
 
 int main(int argc, char** argv) {
-    // Painting into images needs no screen.
+    // Painting into images and the offscreen window need no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

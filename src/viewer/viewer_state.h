@@ -85,6 +85,19 @@ struct ViewerState {
     float viewScale = 0;
     float unitsPerPixel = 0;
 
+    // Navigation: the last zoom's factor and centre ((0, 0): not zoomed),
+    // the drag of a rectangle zoom (a start of 0 means none), and the margin
+    // steps the coordinates hold.
+    std::int16_t siteiBai = 1;
+    std::int16_t grcenterX = 0;
+    std::int16_t grcenterY = 0;
+    std::int16_t startX = 0;
+    std::int16_t startY = 0;
+    std::int16_t beforeX = 0;
+    std::int16_t beforeY = 0;
+    std::int16_t frameZoomArmed = 0;
+    std::int16_t marginSteps = 0;
+
     ViewRow& row(int i) { return viewTable[static_cast<std::size_t>(i)]; }
     const ViewRow& row(int i) const { return viewTable[static_cast<std::size_t>(i)]; }
     ScreenRow& screen(int i) { return screenTable[static_cast<std::size_t>(i)]; }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,114 @@ TEST_F(viewer_window, the_grid_button_and_enter_in_the_width_box_toggle_the_grid
     EXPECT_EQ(button->text(), "表示");
     EXPECT_TRUE(viewer().canvasWidget()->drawing().ops().empty());
     EXPECT_TRUE(toolkit.messages.empty());
+}
+
+// A drawing of one diagonal line over extents of 400 x 300.
+void oneLine(ViewerState& vs) {
+    vs.extentW = 400;
+    vs.extentH = 300;
+    vs.rowCount = 1;
+    ViewRow& r = vs.row(0);
+    r[col::kKind] = kSegmentRow;
+    r[col::kColour] = 5;
+    r[col::kX2] = 400;
+    r[col::kY2] = 300;
+}
+
+TEST_F(viewer_window, the_navigation_buttons_zoom_scroll_and_fit_the_canvas) {
+    oneLine(*vs);
+    viewer().showViewer();
+    ViewerCanvas* canvas = viewer().canvasWidget();
+    const QSize port = viewer().viewport()->size();
+    auto* hBar = child<QScrollBar>("HScroll1");
+    auto* vBar = child<QScrollBar>("VScroll1");
+    child<QPushButton>("Command4")->click();
+    ASSERT_EQ(child<QPushButton>("Command4")->text(), "消去");
+
+    child<QPushButton>("Command7")->click();  // 拡大
+    EXPECT_EQ(child<QPushButton>("Command4")->text(), "表示");
+    const QSize zoomed(static_cast<int>(std::nearbyint(port.width() / 2.0 * 3)),
+                       static_cast<int>(std::nearbyint(port.height() / 2.0 * 3)));
+    EXPECT_EQ(canvas->size(), zoomed);
+    EXPECT_EQ(vs->viewW, zoomed.width());
+    EXPECT_EQ(hBar->maximum(), zoomed.width() - port.width());
+    EXPECT_EQ(hBar->value(), -canvas->x());
+    EXPECT_EQ(vBar->value(), -canvas->y());
+    EXPECT_GT(hBar->value(), 0);
+
+    vBar->setValue(0);
+    hBar->setValue(hBar->maximum());
+    EXPECT_EQ(canvas->pos(), QPoint(-hBar->maximum(), 0));
+    EXPECT_EQ(canvas->drawing().ops().size(), 1u);
+
+    child<QPushButton>("Command3")->click();  // フィット
+    EXPECT_EQ(canvas->geometry(), QRect(QPoint(0, 0), port));
+    EXPECT_EQ(hBar->maximum(), 0);
+    EXPECT_EQ(vs->siteiBai, 1);
+}
+
+TEST_F(viewer_window, a_drag_zooms_into_its_rectangle_drawn_over_the_cached_picture) {
+    oneLine(*vs);
+    viewer().showViewer();
+    ViewerCanvas* canvas = viewer().canvasWidget();
+    const QSize port = viewer().viewport()->size();
+    child<QPushButton>("Command5")->click();  // 枠拡大
+    const QPoint start(port.width() * 3 / 8, port.height() * 3 / 8);
+    const QPoint end(start.x() + port.width() / 4, start.y() + port.height() / 4);
+    child<QPushButton>("Command4")->click();  // the grid shown
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    EXPECT_EQ(child<QPushButton>("Command4")->text(), "表示");
+    QTest::mouseMove(canvas, end - QPoint(10, 10));
+    QTest::mouseMove(canvas, end);
+    viewer().viewport()->grab();
+    const int replays = canvas->replays();
+    QTest::mouseMove(canvas, end + QPoint(1, 1));
+    const QImage shot = viewer().viewport()->grab().toImage();
+    EXPECT_EQ(canvas->replays(), replays);  // the rectangle moved, the drawing was not replayed
+    EXPECT_EQ(shot.pixelColor(start.x() + 5, start.y()), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(start.x() + 5, end.y()), QColor(Qt::black));
+
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
+    EXPECT_EQ(vs->frameZoomArmed, 0);
+    EXPECT_GE(vs->siteiBai, 3);
+    EXPECT_EQ(canvas->width(), port.width() * vs->siteiBai);
+    // The rectangle's middle is in the middle of the viewport.
+    const QPoint middle = (start + end) / 2 * vs->siteiBai + canvas->pos();
+    EXPECT_NEAR(middle.x(), port.width() / 2, vs->siteiBai);
+    EXPECT_NEAR(middle.y(), port.height() / 2, vs->siteiBai);
+    EXPECT_NE(viewer().viewport()->grab().toImage().pixelColor(start.x() + 5, start.y()), QColor(Qt::black));
+}
+
+TEST_F(viewer_window, resizing_while_zoomed_fits_the_drawing_at_the_canvas_corner) {
+    oneLine(*vs);
+    viewer().showViewer();
+    child<QPushButton>("Command7")->click();
+    child<QPushButton>("Command7")->click();
+    const QSize zoomed = viewer().canvasWidget()->size();
+    viewer().resize(viewer().width() + 40, viewer().height() + 30);
+    const QSize port = viewer().viewport()->size();
+    EXPECT_EQ(viewer().canvasWidget()->geometry(), QRect(QPoint(0, 0), zoomed));
+    EXPECT_EQ(vs->viewW, port.width());
+    EXPECT_EQ(vs->viewH, port.height());
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), zoomed.width() - port.width());
+}
+
+TEST_F(viewer_window, coming_back_to_the_window_hides_the_rectangle_and_redraws) {
+    oneLine(*vs);
+    viewer().showViewer();
+    ViewerCanvas* canvas = viewer().canvasWidget();
+    child<QPushButton>("Command5")->click();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(canvas, QPoint(80, 70));
+    QTest::mouseMove(canvas, QPoint(90, 80));
+    ASSERT_EQ(viewer().viewport()->grab().toImage().pixelColor(60, 40), QColor(Qt::black));
+
+    mainStandIn.show();
+    mainStandIn.activateWindow();
+    viewer().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer()));
+    EXPECT_NE(viewer().viewport()->grab().toImage().pixelColor(60, 40), QColor(Qt::black));
+    EXPECT_EQ(canvas->drawing().ops().size(), 1u);
 }
 
 // What the canvas paints: an image of `ops` over the given canvas rectangle.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -126,6 +127,18 @@ void Form5::buildWindow() {
         button->setObjectName(QString::fromLatin1(kBottomButtons[i].name));
         bottomButtons_[i] = button;
     }
+    connectNavigation();
+}
+
+void Form5::connectNavigation() {
+    using Operation = void (*)(ViewerState&, NavigationWindow&);
+    const Operation operations[6] = {growMargin, shrinkMargin, fitView, armRectangleZoom, zoomIn, zoomOut};
+    for (int i = 0; i < 6; ++i)
+        connect(bottomButtons_[i], &QPushButton::clicked, this,
+                [this, op = operations[i]] { op(vs_, *this); });
+    // The rectangle follows the mouse with or without a button held.
+    canvas_->setMouseTracking(true);
+    canvas_->installEventFilter(this);
 }
 
 double Form5::pixelsPerTwip(Qt::Orientation o) const {
@@ -182,6 +195,9 @@ void Form5::openViewerWindow() {
     canvas_->hideBand();
 
     refreshView(vs_, *this);
+    vs_.frameZoomArmed = 0;
+    vs_.startX = vs_.startY = 0;
+    vs_.siteiBai = 1;
 }
 
 void Form5::placeControls() {
@@ -240,18 +256,35 @@ void Form5::closeViewerWindow() {
 
 void Form5::gridClicked() { toggleGrid(vs_, *this); }
 
-void Form5::verticalScrolled(int value) {
-    canvas_->move(canvas_->x(), -value);
-    updateMapping(vs_);
-    Syuturyoku(vs_, *canvas_);
+void Form5::verticalScrolled(int value) { arkivo::verticalScrolled(vs_, *this, value); }
+
+void Form5::horizontalScrolled(int value) { arkivo::horizontalScrolled(vs_, *this, value); }
+
+void Form5::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && open_ && isActiveWindow())
+        windowActivated(vs_, *this);
 }
 
-void Form5::horizontalScrolled(int value) {
-    canvas_->move(-value, canvas_->y());
-    canvas_->clear();
-    updateMapping(vs_);
-    Syuturyoku(vs_, *canvas_);
+bool Form5::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != canvas_) return QWidget::eventFilter(watched, event);
+    // A quick second press comes as a double click: it is a press all the same.
+    const auto type = event->type() == QEvent::MouseButtonDblClick ? QEvent::MouseButtonPress : event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = mouse->position();
+    const float x = static_cast<float>(at.x()), y = static_cast<float>(at.y());
+    if (type == QEvent::MouseButtonPress)
+        pickRequested(canvasPressed(vs_, *this, mouse->button() == Qt::LeftButton, x, y));
+    else if (type == QEvent::MouseMove)
+        canvasMoved(vs_, *this, x, y);
+    else
+        pickRequested(canvasReleased(vs_, *this, x, y));
+    return true;
 }
+
+void Form5::pickRequested(const PickRequest&) {}
 
 void Form5::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -287,5 +320,44 @@ void Form5::setGridButtonCaption(const std::string& caption) {
 int Form5::canvasLeft() { return canvas_->x(); }
 
 int Form5::canvasTop() { return canvas_->y(); }
+
+int Form5::viewportWidth() { return viewport_->width(); }
+
+int Form5::viewportHeight() { return viewport_->height(); }
+
+int Form5::canvasWidth() { return canvas_->width(); }
+
+int Form5::canvasHeight() { return canvas_->height(); }
+
+bool Form5::setCanvasSize(int width, int height) {
+    canvas_->resize(width, height);
+    return canvas_->size() == QSize(width, height);
+}
+
+void Form5::moveCanvas(int left, int top) { canvas_->move(left, top); }
+
+void Form5::setScrollMaxima(int horizontal, int vertical) {
+    hScroll_->setMaximum(horizontal);
+    vScroll_->setMaximum(vertical);
+}
+
+void Form5::setScrollSteps(int largeH, int smallH, int largeV, int smallV) {
+    // A step of 0 would leave the arrows and the trough dead.
+    hScroll_->setPageStep(std::max(1, largeH));
+    hScroll_->setSingleStep(std::max(1, smallH));
+    vScroll_->setPageStep(std::max(1, largeV));
+    vScroll_->setSingleStep(std::max(1, smallV));
+}
+
+void Form5::setScrollPositions(int horizontal, int vertical) {
+    hScroll_->setValue(horizontal);
+    vScroll_->setValue(vertical);
+}
+
+void Form5::setBandLine(int index, int x1, int y1, int x2, int y2) {
+    canvas_->setBandLine(index, QLineF(x1, y1, x2, y2));
+}
+
+void Form5::setBandVisible(bool visible) { canvas_->setBandVisible(visible); }
 
 }  // namespace arkivo

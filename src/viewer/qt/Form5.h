@@ -10,6 +10,7 @@
 
 #include "platform/settings_store.h"
 #include "viewer/viewer_state.h"
+#include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
 
 class QLineEdit;
@@ -21,7 +22,7 @@ namespace arkivo {
 
 class ViewerCanvas;
 
-class Form5 : public QWidget, public ViewerWindow {
+class Form5 : public QWidget, public NavigationWindow {
     Q_OBJECT
 public:
     // `mainWindow` is shown again when the viewer closes.
@@ -51,9 +52,23 @@ public:
     int canvasLeft() override;
     int canvasTop() override;
 
+    int viewportWidth() override;
+    int viewportHeight() override;
+    int canvasWidth() override;
+    int canvasHeight() override;
+    bool setCanvasSize(int width, int height) override;
+    void moveCanvas(int left, int top) override;
+    void setScrollMaxima(int horizontal, int vertical) override;
+    void setScrollSteps(int largeH, int smallH, int largeV, int smallV) override;
+    void setScrollPositions(int horizontal, int vertical) override;
+    void setBandLine(int index, int x1, int y1, int x2, int y2) override;
+    void setBandVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -61,6 +76,9 @@ private:
     void verticalScrolled(int value);
     void horizontalScrolled(int value);
     double pixelsPerTwip(Qt::Orientation o) const;
+    void connectNavigation();
+    // Where the picking takes over a click on the canvas.
+    void pickRequested(const PickRequest& pick);
 
     SettingsStore& store_;
     ViewerState& vs_;

@@ -58,27 +58,35 @@ void ViewerCanvas::endPass() {
     listChanged();
 }
 
-QRect ViewerCanvas::bandBounds() const {
-    QRectF bounds;
-    for (const QLineF& l : band_) bounds |= QRectF(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1);
-    return bounds.toAlignedRect();
+QRegion ViewerCanvas::bandRegion() const {
+    // The edges only: the inside of a large rectangle needs no repainting.
+    QRegion region;
+    for (const QLineF& l : band_)
+        region += QRectF(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1).toAlignedRect();
+    return region;
 }
 
 void ViewerCanvas::setBandLine(int index, const QLineF& line) {
     if (index < 0 || index >= static_cast<int>(band_.size())) return;
-    const QRect before = bandBounds();
+    const QLineF before = band_[static_cast<std::size_t>(index)];
+    if (before == line) return;
     band_[static_cast<std::size_t>(index)] = line;
-    if (bandVisible_) update(before | bandBounds());
+    if (bandVisible_) {
+        const auto edge = [](const QLineF& l) {
+            return QRectF(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1).toAlignedRect();
+        };
+        update(QRegion(edge(before)) + edge(line));
+    }
 }
 
 void ViewerCanvas::setBandVisible(bool visible) {
     if (visible == bandVisible_) return;
     bandVisible_ = visible;
-    update(bandBounds());
+    update(bandRegion());
 }
 
 void ViewerCanvas::hideBand() {
-    const QRect before = bandBounds();
+    const QRegion before = bandRegion();
     band_.fill(QLineF());
     const bool wasVisible = bandVisible_;
     bandVisible_ = false;

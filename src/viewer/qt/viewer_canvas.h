@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QLineF>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -45,7 +46,7 @@ protected:
 private:
     QRect visiblePart() const;
     void listChanged();
-    QRect bandBounds() const;
+    QRegion bandRegion() const;
 
     DrawingList list_;
     std::uint64_t shownRevision_ = 0;
