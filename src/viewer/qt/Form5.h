@@ -36,6 +36,9 @@ public:
     void layoutViewer();
     void closeViewerWindow();
     void gridClicked();
+    // Pressing on the canvas, at a canvas pixel; "出力".
+    void canvasPressed(Qt::MouseButton button, double x, double y);
+    void outputClicked();
 
     bool isOpen() const { return open_; }
     ViewerCanvas* canvasWidget() const { return canvas_; }
@@ -48,12 +51,15 @@ public:
     void setGridWidthText(const std::string& text) override;
     std::string gridButtonCaption() override;
     void setGridButtonCaption(const std::string& caption) override;
+    int sliderValue() override;
+    void setSliderValue(int value) override;
     int canvasLeft() override;
     int canvasTop() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -71,6 +77,7 @@ private:
     ViewerCanvas* canvas_ = nullptr;
     QScrollBar *hScroll_ = nullptr, *vScroll_ = nullptr;
     QPushButton* gridButton_ = nullptr;
+    QPushButton* outputButton_ = nullptr;
     QLineEdit* gridBox_ = nullptr;
     QSlider* slider_ = nullptr;
     QPushButton* bottomButtons_[6] = {};
