@@ -24,9 +24,10 @@ public:
     virtual void setGridButtonCaption(const std::string& caption) = 0;
 
     // The arc adjuster's slider "Slider1". Setting a new value runs the
-    // slider's change handler, as the user's moving it does.
-    virtual int sliderValue() = 0;
-    virtual void setSliderValue(int value) = 0;
+    // slider's change handler, as the user's moving it does. A window
+    // without the adjuster keeps it at 0.
+    virtual int sliderValue() { return 0; }
+    virtual void setSliderValue(int) {}
 
     // The canvas's left and top inside the viewport: 0 or negative.
     virtual int canvasLeft() = 0;
