@@ -46,11 +46,15 @@ ViewRow& nextRow(ViewerState& vs) {
     return vs.spillRow;
 }
 
+double fromBackup(const ViewerState& vs) { return vs.loadColour == kBackupColour ? 1 : 0; }
+
 void commitRow(ViewerState& vs) {
-    if (vs.rowCount < kViewRows)
+    if (vs.rowCount < kViewRows) {
+        vs.row(vs.rowCount)[col::kFromBackup] = fromBackup(vs);
         ++vs.rowCount;
-    else
+    } else {
         vs.tableOverflow = true;
+    }
 }
 
 void setSegmentMeasures(ViewRow& r) {
@@ -213,6 +217,11 @@ void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
     std::fill(vs.screenTable.begin(), vs.screenTable.end(), ScreenRow{});
     vs.extentW = vs.extentH = vs.originX = vs.originY = 0;
     vs.tableOverflow = false;
+    // A fresh table holds no margin, and the selection of the drawing before
+    // must not adjust a row of this one.
+    vs.marginSteps = 0;
+    vs.selectedRow = 0;
+    vs.beforeR = 0;
 
     if (srcPath.empty()) {
         tk.messageBox("ファイル名を指定してください。", "ファイル名がありません。");
@@ -296,6 +305,7 @@ void readPointEntity(ViewerState& vs, LineReader& in) {
     r[col::kX2] = r[col::kX1];
     r[col::kY2] = r[col::kY1];
     zeroColumns(r, col::kCx, col::kIncline);
+    r[col::kFromBackup] = fromBackup(vs);
 }
 
 void readLineEntity(ViewerState& vs, LineReader& in) {

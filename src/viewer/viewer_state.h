@@ -33,6 +33,9 @@ inline constexpr int kEndAngle = 12;
 inline constexpr int kRadius = 13;
 inline constexpr int kLength = 14;
 inline constexpr int kIncline = 15;
+// 1 for a row read from the backup file: such a row is never picked nor
+// written back, whatever its colour number.
+inline constexpr int kFromBackup = 16;
 }  // namespace col
 
 // Kinds of a row (column 1).
@@ -97,6 +100,11 @@ struct ViewerState {
     std::int16_t beforeY = 0;
     std::int16_t frameZoomArmed = 0;
     std::int16_t marginSteps = 0;
+
+    // The arc adjuster: the picked arc (0 for none) and its radius before
+    // the first slider change after the pick (0 until then).
+    std::int16_t selectedRow = 0;
+    float beforeR = 0;
 
     ViewRow& row(int i) { return viewTable[static_cast<std::size_t>(i)]; }
     const ViewRow& row(int i) const { return viewTable[static_cast<std::size_t>(i)]; }

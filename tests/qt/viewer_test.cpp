@@ -449,5 +449,46 @@ TEST_F(viewer_flow, the_red_drawing_is_the_numbered_backup_the_selection_made) {
     EXPECT_EQ(rowsOf(5), entitiesIn(folder() + "/plate.dxf"));
 }
 
+TEST_F(viewer_flow, a_click_picks_an_arc_the_slider_keys_change_it_and_output_writes_it_once) {
+    const std::string drawing = copySample("plate.dxf");
+    toolkit.dialogAnswers = {drawing};
+    window.browseClicked();
+    window.convertClicked();
+    window.timerTick();
+    const int entities = entitiesIn(drawing);
+
+    int arc = 0;
+    for (int i = 1; i < vs->rowCount && !arc; ++i)
+        if (vs->row(i)[col::kKind] == 2 && vs->row(i)[col::kColour] == 5 && vs->screen(i)[7] > 20) arc = i;
+    ASSERT_NE(arc, 0);
+    const double radius = vs->row(arc)[col::kRadius];
+    const double sa = vs->row(arc)[col::kStartAngle], ea = vs->row(arc)[col::kEndAngle];
+    const double mid = sa <= ea ? (sa + ea) / 2 : (sa + ea + 6.283185307178) / 2;
+    const ScreenRow& s = vs->screen(arc);
+    const QPoint onArc(static_cast<int>(std::lround(s[5] + s[7] * std::cos(mid))),
+                       static_cast<int>(std::lround(s[6] - s[7] * std::sin(mid))));
+    QTest::mouseClick(viewer.canvasWidget(), Qt::LeftButton, {}, onArc);
+    ASSERT_EQ(vs->selectedRow, arc);
+    EXPECT_EQ(vs->row(arc)[col::kColour], 3);
+
+    auto* slider = viewer.findChild<QSlider*>("Slider1");
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(slider->value(), 4);
+    const double before = static_cast<float>(radius);
+    EXPECT_DOUBLE_EQ(vs->row(arc)[col::kRadius], before + before * 4 / 100);
+
+    viewer.findChild<QPushButton*>("Command6")->click();
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].title, "修正完了");
+    EXPECT_EQ(entitiesIn(drawing), entities);  // the source's own entities not added again
+    EXPECT_NE(test::readFile(drawing).find("\r\n 62\r\n     1\r\n"), std::string::npos);
+
+    // Another click ends the selection and sets the slider back to 0.
+    QTest::mouseClick(viewer.canvasWidget(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(vs->selectedRow, 0);
+}
+
 }  // namespace
 }  // namespace arkivo

@@ -1,8 +1,9 @@
 // A viewer window stand-in for tests: a canvas that records every operation
-// as drawn (no pass is ever dropped), grid controls as plain strings, and a
-// count of showings and hidings.
+// as drawn (no pass is ever dropped), grid controls and the slider as plain
+// values, and a count of showings and hidings.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,21 @@ public:
     void setGridWidthText(const std::string& t) override { gridWidth = t; }
     std::string gridButtonCaption() override { return gridButton; }
     void setGridButtonCaption(const std::string& c) override { gridButton = c; }
+    int sliderValue() override { return slider; }
+    void setSliderValue(int v) override {
+        if (v == slider) return;
+        slider = v;
+        if (sliderChanged) sliderChanged(v);
+    }
     int canvasLeft() override { return left; }
     int canvasTop() override { return top; }
 
     RecordingCanvas paper;
     std::string gridWidth = "1";
     std::string gridButton = "表示";
+    int slider = 0;
+    // The slider's change handler, as the window connects it.
+    std::function<void(int)> sliderChanged;
     int left = 0;
     int top = 0;
     int shown = 0;

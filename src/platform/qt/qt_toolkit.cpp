@@ -49,7 +49,10 @@ QString wrappedForBox(const QString& text, int width) {
 
 MessageResult QtToolkit::messageBox(const std::string& text, const std::string& title,
                                     MessageButtons buttons) {
-    QMessageBox box(owner_);
+    // Owned by the main window, a message from the viewer would bring the
+    // main window up over the drawing: it belongs to the window in use.
+    QWidget* active = QApplication::activeWindow();
+    QMessageBox box(active ? active : owner_.data());
     box.setWindowTitle(QString::fromStdString(title));
     // Paths may hold "<" or "&": never let a message be taken for rich text.
     box.setTextFormat(Qt::PlainText);

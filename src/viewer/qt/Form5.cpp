@@ -18,8 +18,10 @@
 
 #include "dxf/number_text.h"
 #include "model/settings_names.h"
+#include "viewer/corrected_output.h"
 #include "viewer/drawing.h"
 #include "viewer/loading.h"
+#include "viewer/picking.h"
 #include "viewer/qt/viewer_canvas.h"
 
 namespace arkivo {
@@ -89,7 +91,9 @@ void Form5::buildWindow() {
     setMinimumSize(360, 200);
 
     QGroupBox* correction = frame(this, "Frame4", "修正", {4, 0, 72, 66});
-    placed(new QPushButton(QStringLiteral("出力"), correction), "Command6", {8, 28, 56, 28});
+    outputButton_ =
+        placed(new QPushButton(QStringLiteral("出力"), correction), "Command6", {8, 28, 56, 28});
+    connect(outputButton_, &QPushButton::clicked, this, &Form5::outputClicked);
 
     QGroupBox* graph = frame(this, "Frame2", "Graph", {80, 0, 244, 66});
     gridButton_ = placed(new QPushButton(QString::fromUtf8(kGridShow), graph), "Command4",
@@ -109,10 +113,12 @@ void Form5::buildWindow() {
     slider_->setTickInterval(1);
     slider_->setTickPosition(QSlider::TicksBelow);
     slider_->setValue(0);
+    connect(slider_, &QSlider::valueChanged, this, [this](int v) { adjustArc(vs_, *this, v); });
 
     viewport_ = new QWidget(this);
     viewport_->setObjectName(QStringLiteral("Picture1"));
     canvas_ = new ViewerCanvas(viewport_);
+    canvas_->installEventFilter(this);
 
     hScroll_ = new QScrollBar(Qt::Horizontal, this);
     hScroll_->setObjectName(QStringLiteral("HScroll1"));
@@ -153,6 +159,8 @@ void Form5::showAfterRun(const std::string& srcPath, const std::string& madeBack
     showViewer();
     raise();
     activateWindow();
+    // The selection ends with the drawing it was made in.
+    slider_->setValue(0);
     loadViewer(vs_, *this, srcPath, madeBackup);
 }
 
@@ -266,6 +274,8 @@ void Form5::changeEvent(QEvent* event) {
         windowActivated(vs_, *this);
 }
 
+void Form5::outputClicked() { writeCorrected(vs_, *this); }
+
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
     if (watched != canvas_) return QWidget::eventFilter(watched, event);
     // A quick second press comes as a double click: it is a press all the same.
@@ -284,7 +294,9 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void Form5::pickRequested(const PickRequest&) {}
+void Form5::pickRequested(const PickRequest& pick) {
+    if (pick.wanted) leftClickPick(vs_, *this, pick.x, pick.y);
+}
 
 void Form5::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -316,6 +328,10 @@ std::string Form5::gridButtonCaption() { return gridButton_->text().toStdString(
 void Form5::setGridButtonCaption(const std::string& caption) {
     gridButton_->setText(QString::fromStdString(caption));
 }
+
+int Form5::sliderValue() { return slider_->value(); }
+
+void Form5::setSliderValue(int value) { slider_->setValue(value); }
 
 int Form5::canvasLeft() { return canvas_->x(); }
 

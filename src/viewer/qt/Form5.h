@@ -37,6 +37,8 @@ public:
     void layoutViewer();
     void closeViewerWindow();
     void gridClicked();
+    // Pressing on the canvas, at a canvas pixel; "出力".
+    void outputClicked();
 
     bool isOpen() const { return open_; }
     ViewerCanvas* canvasWidget() const { return canvas_; }
@@ -49,6 +51,8 @@ public:
     void setGridWidthText(const std::string& text) override;
     std::string gridButtonCaption() override;
     void setGridButtonCaption(const std::string& caption) override;
+    int sliderValue() override;
+    void setSliderValue(int value) override;
     int canvasLeft() override;
     int canvasTop() override;
 
@@ -89,6 +93,7 @@ private:
     ViewerCanvas* canvas_ = nullptr;
     QScrollBar *hScroll_ = nullptr, *vScroll_ = nullptr;
     QPushButton* gridButton_ = nullptr;
+    QPushButton* outputButton_ = nullptr;
     QLineEdit* gridBox_ = nullptr;
     QSlider* slider_ = nullptr;
     QPushButton* bottomButtons_[6] = {};

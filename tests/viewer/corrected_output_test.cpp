@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "drawing_text.h"
+#include "dxf/entity_reader.h"
+#include "dxf/line_reader.h"
+#include "dxf/number_text.h"
+#include "dxf/writer.h"
+#include "fake_toolkit.h"
+#include "fake_viewer_window.h"
+#include "files.h"
+#include "model/angles.h"
+#include "temp_dir.h"
+#include "viewer/corrected_output.h"
+#include "viewer/loading.h"
+#include "viewer/picking.h"
+
+namespace arkivo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::crlf;
+using test::drawing;
+
+// Entities as the converter writes them: every one with group 62.
+std::string converted(const std::string& name, std::initializer_list<std::string_view> pairs,
+                      bool coloured = true) {
+    std::string text = crlf({"  0", name, "  8", "BASELAYER", "  6", "CONTINUOUS"});
+    if (coloured) text += crlf({" 62", "1"});
+    return text + crlf(pairs);
+}
+
+// The source: a polyline, a LINE and a CIRCLE without a colour of their own
+// and a red ARC; the converted drawing carries the LINE and the CIRCLE over.
+const std::string kBackup =
+    test::polylineEntity({{100.5, 200.25}, {110, 205}, {120, 212}, {130, 221}}) +
+    test::lineEntity("100.5", "200.25", "150", "200.25") +
+    test::circleEntity("160", "240", "5") +
+    crlf({"  0", "ARC", "  8", "0", " 62", "7", " 10", "120", " 20", "230", " 40", "10", " 50", "0",
+          " 51", "90"});
+const std::string kConverted =
+    converted("ARC", {" 10", "140.5", " 20", "180.25", " 40", "10", " 50", "0", " 51", "90"}) +
+    converted("LINE", {" 10", "100.5", " 20", "200.25", " 11", "150", " 21", "200.25"}) +
+    converted("CIRCLE", {" 10", "160", " 20", "240", " 40", "5"}, false) +
+    converted("ARC", {" 10", "120", " 20", "230", " 40", "10", " 50", "350", " 51", "10"});
+
+struct viewer_corrected_output : ::testing::Test {
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    test::FakeViewerWindow win;
+    test::TempDir dir;
+
+    void SetUp() override {
+        vs->viewW = vs->viewH = 800;
+        win.sliderChanged = [this](int v) { adjustArc(*vs, win, v); };
+        load();
+    }
+    void load() {
+        dir.write("plan.bak", drawing(kBackup));
+        dir.write("plan.dxf", drawing(kConverted));
+        loadViewer(*vs, win, dir.file("plan.dxf"), "");
+    }
+    std::string written() { return test::readFile(dir.file("plan.dxf")); }
+
+    // Every coordinate 20 further on, as one margin step moves them.
+    void marginStep() {
+        for (int i = 0; i < vs->rowCount; ++i) {
+            ViewRow& r = vs->row(i);
+            const int last = r[col::kKind] == kArcRow || r[col::kKind] == kCircleRow ? col::kCy : col::kY2;
+            for (int c = col::kX1; c <= last; ++c) r[c] += 20;
+        }
+        vs->extentW += 40;
+        vs->extentH += 40;
+        ++vs->marginSteps;
+    }
+    // A left click on row i's outline.
+    void clickOn(int i) {
+        const ScreenRow& s = vs->screen(i);
+        leftClickPick(*vs, win, s[5] + s[7] * std::cos(kPi / 4), s[6] - s[7] * std::sin(kPi / 4));
+    }
+    int firstArcOfConverted() const {
+        for (int i = 1; i < vs->rowCount; ++i)
+            if (vs->row(i)[col::kKind] == kArcRow && vs->row(i)[col::kFromBackup] == 0) return i;
+        return 0;
+    }
+};
+
+TEST_F(viewer_corrected_output, with_nothing_adjusted_rewrites_the_converted_drawing_once_in_its_own_form) {
+    writeCorrected(*vs, win);
+
+    std::string expected;
+    appendHeader(expected);
+    expected += crlf({"ARC", "  8", "1", "  6", "CONTINUOUS", " 62", "     1", " 10", "140.500000", " 20",
+                      "180.250000", " 40", "10.000000", " 50", "0.000000", " 51", "90.000000", "  0"});
+    expected += crlf({"LINE", "  8", "1", "  6", "CONTINUOUS", " 62", "     1", " 10", "100.500000", " 20",
+                      "200.250000", " 11", "150.000000", " 21", "200.250000", "  0"});
+    // Without a colour of its own in the converted file, it joins the drawing.
+    expected += crlf({"CIRCLE", "  8", "1", "  6", "CONTINUOUS", " 62", "     1", " 10", "160.000000",
+                      " 20", "240.000000", " 40", "5.000000", "  0"});
+    expected += crlf({"ARC", "  8", "1", "  6", "CONTINUOUS", " 62", "     1", " 10", "120.000000", " 20",
+                      "230.000000", " 40", "10.000000", " 50", "350.000000", " 51", "10.000000", "  0"});
+    appendTrailer(expected);
+    EXPECT_EQ(written(), expected);
+
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "正常に" + dir.file("plan.dxf") + "に上書きされました。");
+    EXPECT_EQ(tk.messages[0].title, "修正完了");
+    EXPECT_EQ(tk.beeps, 1);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
+
+    // The source's LINE and CIRCLE without a colour are re-marked and drawn
+    // blue all the same.
+    int blueSourceRows = 0;
+    for (int i = 1; i < vs->rowCount; ++i)
+        if (vs->row(i)[col::kFromBackup] == 1 && vs->row(i)[col::kColour] == kConvertedColour)
+            ++blueSourceRows;
+    EXPECT_EQ(blueSourceRows, 2);
+}
+
+TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_through_the_same_end_points) {
+    const int arc = firstArcOfConverted();
+    ASSERT_NE(arc, 0);
+    clickOn(arc);
+    ASSERT_EQ(vs->selectedRow, arc);
+    win.setSliderValue(7);
+    writeCorrected(*vs, win);
+
+    auto back = Workspace::create(tk);
+    LineReader in(written());
+    scanDrawing(*back, in, [](Workspace&) {});
+    ASSERT_EQ(back->outCount, 4);
+    const auto& cells = back->outLines[0];
+    ASSERT_EQ(cells[0], "ARC");
+    const double cx = readNumber(cells[8]), cy = readNumber(cells[10]), r = readNumber(cells[12]);
+    const double sa = readNumber(cells[14]) * kPi / 180, ea = readNumber(cells[16]) * kPi / 180;
+    EXPECT_EQ(cells[12], "10.700000");
+    // The arc of the file ran from (150.5, 180.25) to (140.5, 190.25). The
+    // corrected form rounds a number of more than ten characters to 4
+    // decimals, centre and angles alike: that is the written precision.
+    const double precision = 1e-4;
+    EXPECT_NEAR(cx + r * std::cos(sa), 150.5, precision);
+    EXPECT_NEAR(cy + r * std::sin(sa), 180.25, precision);
+    EXPECT_NEAR(cx + r * std::cos(ea), 140.5, precision);
+    EXPECT_NEAR(cy + r * std::sin(ea), 190.25, precision);
+    // The centre moved away from the chord, on the side it was.
+    EXPECT_LT(cx, 140.5);
+    EXPECT_LT(cy, 180.25);
+}
+
+TEST_F(viewer_corrected_output, margin_steps_and_a_new_loading_leave_the_written_coordinates_as_they_were) {
+    const int arc = firstArcOfConverted();
+    clickOn(arc);
+    win.setSliderValue(-4);
+    writeCorrected(*vs, win);
+    const std::string plain = written();
+
+    marginStep();
+    marginStep();
+    writeCorrected(*vs, win);
+    EXPECT_EQ(written(), plain);
+
+    // A new loading starts without margins, though the steps were not undone.
+    load();
+    writeCorrected(*vs, win);
+    std::string unadjusted = written();
+    load();
+    marginStep();
+    load();
+    writeCorrected(*vs, win);
+    EXPECT_EQ(written(), unadjusted);
+}
+
+TEST_F(viewer_corrected_output, a_path_that_cannot_be_written_is_reported_and_nothing_changes) {
+    const int arc = firstArcOfConverted();
+    clickOn(arc);
+    win.setSliderValue(5);
+
+    const struct {
+        const char* what;
+        std::string path;
+        void (*prepare)(const test::TempDir&);
+    } cases[] = {
+        {"write-protected", dir.file("plan.dxf"),
+         [](const test::TempDir& d) {
+             fs::permissions(d.file("plan.dxf"), fs::perms::owner_write | fs::perms::group_write |
+                                                     fs::perms::others_write,
+                             fs::perm_options::remove);
+         }},
+        {"vanished folder", dir.file("gone/plan.dxf"), [](const test::TempDir&) {}},
+        {"through a regular file", dir.file("plan.bak/plan.dxf"), [](const test::TempDir&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare(dir);
+        vs->correctedPath = c.path;
+        const auto files = test::snapshot(dir.path());
+        const auto table = vs->viewTable;
+        tk.messages.clear();
+
+        writeCorrected(*vs, win);
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, "ファイルに書き込めません。\n" + c.path);
+        EXPECT_EQ(tk.messages[0].title, "書き込みエラー");
+        EXPECT_EQ(tk.beeps, 0);
+        EXPECT_EQ(test::snapshot(dir.path()), files);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
+        EXPECT_TRUE(vs->viewTable == table);
+    }
+}
+
+}  // namespace
+}  // namespace arkivo
