@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
+#include "dxf/entity_walk.h"
 #include "dxf/file_ops.h"
 #include "dxf/number_text.h"
 #include "model/angles.h"
@@ -89,29 +91,58 @@ void readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, T
 
 enum class VertexEnd { Complete, EndSec };
 
+[[noreturn]] void vertexOverflow(Workspace& ws) {
+    endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
+}
+
+// One vertex being read, of a POLYLINE or an LWPOLYLINE alike, against the
+// single-precision memory of the vertex before.
+class ViewerVertex {
+public:
+    explicit ViewerVertex(ViewerState& vs) : vs_(vs) {
+        Workspace& ws = vs.ws;
+        if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+        v_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
+        v_->bulge = 0;
+    }
+    void x(std::string_view value) {
+        v_->x = readNumber(value);
+        if (vs_.viewLastX == single(v_->x)) duplicate_ = 1;
+        vs_.viewLastX = single(v_->x);
+    }
+    void y(std::string_view value) {
+        v_->y = readNumber(value);
+        if (duplicate_ == 1 && vs_.viewLastY == single(v_->y)) duplicate_ = 2;
+        vs_.viewLastY = single(v_->y);
+    }
+    void bulge(std::string_view value) { v_->bulge = readNumber(value); }
+
+    // The memory runs across polylines, so the first vertex of a polyline
+    // that starts where the one before ended would be lost: it always counts.
+    void finish() {
+        Workspace& ws = vs_.ws;
+        if (duplicate_ != 2 || ws.vertexCount == 0) ++ws.vertexCount;
+        if (ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+    }
+
+private:
+    ViewerState& vs_;
+    Vertex* v_;
+    int duplicate_ = 0;  // 1: x as before, 2: x and y as before
+};
+
 VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
     Workspace& ws = vs.ws;
-    auto overflow = [&] {
-        endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
-    };
-    if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) overflow();
-    Vertex& v = ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
-    v.bulge = 0;
-    int duplicate = 0;  // 1: x as before, 2: x and y as before
-
+    ViewerVertex v(vs);
     double code = 0;
     std::string_view value;
     while (nextCode(in, code) && in.next(value)) {
         if (code == 10) {
-            v.x = readNumber(value);
-            if (vs.viewLastX == single(v.x)) duplicate = 1;
-            vs.viewLastX = single(v.x);
+            v.x(value);
         } else if (code == 20) {
-            v.y = readNumber(value);
-            if (duplicate == 1 && vs.viewLastY == single(v.y)) duplicate = 2;
-            vs.viewLastY = single(v.y);
+            v.y(value);
         } else if (code == 42) {
-            v.bulge = readNumber(value);
+            v.bulge(value);
         } else if (code == 0) {
             if (value == "VERTEX") break;
             if (value == "SEQEND") {
@@ -122,10 +153,7 @@ VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
         }
     }
 
-    // The memory runs across polylines, so the first vertex of a polyline
-    // that starts where the one before ended would be lost: it always counts.
-    if (duplicate != 2 || ws.vertexCount == 0) ++ws.vertexCount;
-    if (ws.vertexCount > kMaxVertices) overflow();
+    v.finish();
     return VertexEnd::Complete;
 }
 
@@ -151,15 +179,6 @@ void resetVertices(Workspace& ws) {
     ws.vertexCount = 0;
     ws.polyFlags = 0;
     ws.seqEndSeen = 0;
-}
-
-// Passes over the lines up to and including the first "ENTITIES"; false
-// when there is none.
-bool skipToEntities(LineReader& in) {
-    std::string_view line;
-    while (in.next(line))
-        if (line == "ENTITIES") return true;
-    return false;
 }
 
 void normaliseArcAngles(double& sa, double& ea) {
@@ -256,26 +275,34 @@ void loadDrawing(ViewerState& vs, const std::string& path) {
         return;
     }
 
-    std::string_view line;
-    LineReader points(*content);
-    if (skipToEntities(points))
-        while (points.next(line))
-            if (line == "POINT") readPointEntity(vs, points);
+    // Points first: a POINT takes row 0 whatever stands before it.
+    LineReader points = LineReader::borrowing(*content);
+    forEachEntity(points, [&](std::string_view name) -> std::optional<ReaderEnd> {
+        if (name != "POINT") return std::nullopt;
+        readPointEntity(vs, points);
+        return ReaderEnd::AtName;
+    });
 
-    LineReader in(std::move(*content));
-    if (!skipToEntities(in)) return;
-    while (in.next(line)) {
-        if (line == "POLYLINE")
+    LineReader in = LineReader::borrowing(*content);
+    forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
+        if (name == "POLYLINE") {
             readPolylineEntity(vs, in);
-        else if (line == "LINE")
+            return ReaderEnd::AtCode;
+        }
+        if (vs.ws.lwpolylineToo && name == "LWPOLYLINE")
+            readLwPolylineEntity(vs, in);
+        else if (name == "LINE")
             readLineEntity(vs, in);
-        else if (line == "ARC")
+        else if (name == "ARC")
             readArcEntity(vs, in);
-        else if (line == "CIRCLE")
+        else if (name == "CIRCLE")
             readCircleEntity(vs, in);
-        else if (line == "TEXT")
+        else if (name == "TEXT")
             skipTextEntity(vs, in);
-    }
+        else
+            return std::nullopt;
+        return ReaderEnd::AtName;
+    });
 }
 
 void readPointEntity(ViewerState& vs, LineReader& in) {
@@ -401,6 +428,36 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
         }
         if (ws.seqEndSeen == 1) addPolylineSegments(vs);
     }
+    resetVertices(ws);
+}
+
+void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
+    Workspace& ws = vs.ws;
+    resetVertices(ws);
+    std::optional<ViewerVertex> vertex;
+    bool ended = false;
+    double code = 0;
+    std::string_view value;
+    while (nextCode(in, code)) {
+        if (code == 0) {
+            ended = true;
+            break;
+        }
+        if (!in.next(value)) break;
+        if (code == 70) {
+            ws.polyFlags = readInt16(value);
+        } else if (code == 10) {
+            if (vertex) vertex->finish();
+            vertex.emplace(vs);
+            vertex->x(value);
+        } else if (vertex && code == 20) {
+            vertex->y(value);
+        } else if (vertex && code == 42) {
+            vertex->bulge(value);
+        }
+    }
+    if (vertex) vertex->finish();
+    if (ended) addPolylineSegments(vs);
     resetVertices(ws);
 }
 

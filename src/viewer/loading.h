@@ -33,6 +33,9 @@ void readArcEntity(ViewerState& vs, LineReader& in);
 void readCircleEntity(ViewerState& vs, LineReader& in);
 void skipTextEntity(ViewerState& vs, LineReader& in);
 void readPolylineEntity(ViewerState& vs, LineReader& in);
+// An LWPOLYLINE, read as lwpolylineToo asks: its points as the vertices of a
+// POLYLINE with the same flags.
+void readLwPolylineEntity(ViewerState& vs, LineReader& in);
 void readViewerVertex(ViewerState& vs, LineReader& in);
 void addPolylineSegments(ViewerState& vs);
 

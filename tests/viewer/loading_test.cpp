@@ -343,3 +343,49 @@ TEST_F(viewer_loading, the_files_read_follow_the_source_and_the_backup_the_selec
 
 }  // namespace
 }  // namespace arkivo
+
+namespace arkivo {
+namespace {
+
+struct viewer_entities : ::testing::Test {
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    test::TempDir dir;
+
+    int rowsOf(const std::string& text) {
+        vs->rowCount = 0;
+        vs->loadColour = kConvertedColour;
+        loadDrawing(*vs, dir.write("one.dxf", text));
+        return vs->rowCount;
+    }
+};
+
+TEST_F(viewer_entities, only_the_entities_section_is_drawn) {
+    const std::string block = test::crlf({"  0", "SECTION", "  2", "BLOCKS", "  0", "BLOCK", "  2", "PART"}) +
+                              test::lineEntity("7", "7", "8", "8") + test::curve() +
+                              test::crlf({"  0", "ENDBLK", "  0", "ENDSEC"});
+    const std::string line = test::lineEntity("0", "0", "5", "0");
+    const std::string names = test::crlf({"  0", "TEXT", "  8", "LINE", "  1", "CIRCLE", "  0", "LAYER", "  2",
+                                          "POLYLINE"});
+    EXPECT_EQ(rowsOf(block + test::drawing(line)), 1);
+    EXPECT_EQ(rowsOf(test::drawing(names + line)), 1);
+    EXPECT_EQ(rowsOf(test::drawing(line) + test::curve()), 1);
+    EXPECT_TRUE(tk.messages.empty());
+}
+
+TEST_F(viewer_entities, lwpolyline_is_drawn_as_its_polyline_by_choice) {
+    const std::vector<test::VertexText> outline = {{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {10.0, 10.0}, {0.0, 10.0}};
+    ws->lwpolylineToo = true;
+    const int heavy = rowsOf(test::drawing(test::polylineEntity(outline, "1")));
+    std::vector<ViewRow> heavyRows(vs->viewTable.begin(), vs->viewTable.begin() + heavy);
+    const int light = rowsOf(test::drawing(test::lwpolylineEntity(outline, "1")));
+    EXPECT_EQ(heavy, 4);
+    EXPECT_EQ(light, heavy);
+    EXPECT_TRUE(std::equal(heavyRows.begin(), heavyRows.end(), vs->viewTable.begin()));
+    ws->lwpolylineToo = false;
+    EXPECT_EQ(rowsOf(test::drawing(test::lwpolylineEntity(outline, "1"))), 0);
+}
+
+}  // namespace
+}  // namespace arkivo
