@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench_support.h"
 #include "drawings.h"
 #include "dxf/entity_reader.h"
 #include "dxf/line_reader.h"
@@ -24,28 +25,6 @@ namespace {
 
 // Message boxes are counted; reaching the end of the program means a
 // generated drawing overflowed a table, which would make the figures a lie.
-class BenchToolkit : public Toolkit {
-public:
-    MessageResult messageBox(const std::string& text, const std::string& title,
-                             MessageButtons) override {
-        ++messages;
-        last = title + ": " + text;
-        return MessageResult::Ok;
-    }
-    [[noreturn]] void endProgram() override {
-        std::fprintf(stderr, "arkivo_bench: the conversion ended the program (%s)\n", last.c_str());
-        std::abort();
-    }
-    void beep() override {}
-    std::optional<std::string> openFileDialog(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool htmlHelp(const std::string&, int) override { return false; }
-
-    long messages = 0;
-    std::string last;
-};
-
 double floorPass(LineReader& in) {
     double sum = 0;
     std::string_view line;

@@ -11,44 +11,13 @@
 
 #include "app/conversion_run.h"
 #include "app/main_view.h"
+#include "bench_support.h"
 #include "model/workspace.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
 
 namespace arkivo::bench {
 namespace {
-
-class SilentToolkit : public Toolkit {
-public:
-    MessageResult messageBox(const std::string&, const std::string&, MessageButtons) override {
-        return MessageResult::Ok;
-    }
-    [[noreturn]] void endProgram() override { std::abort(); }
-    void beep() override {}
-    std::optional<std::string> openFileDialog(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool htmlHelp(const std::string&, int) override { return false; }
-};
-
-class NoSettings : public SettingsStore {
-public:
-    std::string readSetting(const std::string&, const std::string&, const std::string&,
-                            const std::string& d) override {
-        return d;
-    }
-    void storeSetting(const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-};
-
-class NoWindow : public MainView {
-public:
-    void setTitle(const std::string&) override {}
-    void showPath(const std::string&) override {}
-    void showLim(const std::string&) override {}
-    std::optional<std::pair<float, float>> windowTopLeftTwips() override { return std::nullopt; }
-    void hideViewer() override {}
-};
 
 std::string lines(std::initializer_list<std::string> ls) {
     std::string out;
@@ -80,9 +49,9 @@ void wholeRun(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     const std::string src = (folder / "many.bak").string();
     std::ofstream(src, std::ios::binary) << hundredsOfPolylines();
-    SilentToolkit tk;
-    NoSettings store;
-    NoWindow view;
+    BenchToolkit tk;
+    DefaultSettings store;
+    HeadlessView view;
     auto ws = Workspace::create(tk);
     double spent = 0;
     for (auto _ : state) {

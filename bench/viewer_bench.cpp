@@ -37,6 +37,7 @@
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
 #include "viewer/loading.h"
+#include "bench_support.h"
 #include "viewer/navigation.h"
 #include "viewer/qt/Form5.h"
 #include "viewer/qt/viewer_canvas.h"
@@ -44,40 +45,6 @@
 
 namespace arkivo::bench {
 namespace {
-
-class QuietToolkit : public Toolkit {
-public:
-    MessageResult messageBox(const std::string& text, const std::string& title,
-                             MessageButtons) override {
-        std::fprintf(stderr, "viewer bench: message %s: %s\n", title.c_str(), text.c_str());
-        return MessageResult::Ok;
-    }
-    [[noreturn]] void endProgram() override { std::abort(); }
-    void beep() override {}
-    std::optional<std::string> openFileDialog(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool htmlHelp(const std::string&, int) override { return false; }
-};
-
-class NoSettings : public SettingsStore {
-public:
-    std::string readSetting(const std::string&, const std::string&, const std::string&,
-                            const std::string& d) override {
-        return d;
-    }
-    void storeSetting(const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-};
-
-class NoMainWindow : public MainView {
-public:
-    void setTitle(const std::string&) override {}
-    void showPath(const std::string&) override {}
-    void showLim(const std::string&) override {}
-    std::optional<std::pair<float, float>> windowTopLeftTwips() override { return std::nullopt; }
-    void hideViewer() override {}
-};
 
 class ListWindow : public ViewerWindow {
 public:
@@ -190,7 +157,7 @@ constexpr int kPlates = 125;
 struct Pair {
     std::filesystem::path folder;
     std::string backup, converted;
-    QuietToolkit tk;
+    BenchToolkit tk;
     std::unique_ptr<Workspace> ws = Workspace::create(tk);
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     ListWindow window;
@@ -205,8 +172,8 @@ struct Pair {
         for (int i = 0; i < kPlates; ++i) addPlate(text, 230.0 * (i % 14), 150.0 * (i / 14));
         for (const char* l : {"  0", "ENDSEC", "  0", "EOF"}) put(text, l);
         std::ofstream(backup, std::ios::binary) << text;
-        NoSettings store;
-        NoMainWindow view;
+        DefaultSettings store;
+        HeadlessView view;
         RunOptions options;
         options.storeConditions = false;
         options.showCompletion = false;
@@ -327,7 +294,7 @@ std::size_t splitLines(const std::string& path) {
 
 void loadPair(benchmark::State& state) {
     Pair& p = pair();
-    QuietToolkit tk;
+    BenchToolkit tk;
     auto ws = Workspace::create(tk);
     auto vs = ViewerState::create(*ws);
     ListWindow window;
@@ -350,7 +317,7 @@ void loadPair(benchmark::State& state) {
 
 // The viewer window on the pair, shown on the offscreen screen.
 struct Viewer {
-    NoSettings store;
+    DefaultSettings store;
     Form5 form;
     explicit Viewer(ViewerState& vs) : form(store, vs) {
         form.showViewer();

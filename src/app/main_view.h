@@ -20,4 +20,14 @@ public:
     virtual void hideViewer() = 0;
 };
 
+// No window at all: the headless converter and the benchmarks.
+class HeadlessView : public MainView {
+public:
+    void setTitle(const std::string&) override {}
+    void showPath(const std::string&) override {}
+    void showLim(const std::string&) override {}
+    std::optional<std::pair<float, float>> windowTopLeftTwips() override { return std::nullopt; }
+    void hideViewer() override {}
+};
+
 }  // namespace arkivo

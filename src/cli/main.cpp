@@ -52,15 +52,6 @@ public:
     bool htmlHelp(const std::string&, int) override { return false; }
 };
 
-class NoWindow : public MainView {
-public:
-    void setTitle(const std::string&) override {}
-    void showPath(const std::string&) override {}
-    void showLim(const std::string&) override {}
-    std::optional<std::pair<float, float>> windowTopLeftTwips() override { return std::nullopt; }
-    void hideViewer() override {}
-};
-
 // The window's settings as defaults; the converter itself leaves them alone.
 class ReadOnlySettings : public SettingsStore {
 public:
@@ -104,7 +95,7 @@ int exitStatusOf(RunOutcome outcome) {
 int convertOne(const Arguments& args, const std::string& drawing, const ConditionTexts& boxes,
                ConsoleToolkit& tk, SettingsStore& store, const std::string& prefix) {
     tk.prefix = prefix;
-    NoWindow view;
+    HeadlessView view;
     auto ws = Workspace::create(tk);
     ws->lwpolylineToo = args.lwpolyline ||
                         store.readSetting(settings::kConditionsApp, settings::kFlagSection,

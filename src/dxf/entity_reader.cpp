@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dxf/entity_walk.h"
+#include "dxf/lwpolyline_points.h"
 #include "dxf/number_text.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
@@ -224,34 +225,12 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     ws.polyFlags = 0;
     ws.seqEndSeen = 0;
 
-    std::optional<VertexInProgress> vertex;
-    bool ended = false;
-    double code = 0;
-    std::string_view value;
-    while (nextCode(in, code)) {
-        if (code == 0) {
-            ended = true;
-            break;
-        }
-        if (!in.next(value)) break;
-        if (code == 70) {
-            ws.polyFlags = readInt16(value);
-        } else if (code == 10) {
-            // Each point starts at its x; a group 42 belongs to the point before it.
-            const bool first = !vertex;
-            if (vertex) vertex->finish();
-            vertex.emplace(ws, first);
-            vertex->x(value);
-        } else if (vertex && code == 20) {
-            vertex->y(value);
-        } else if (vertex && code == 42) {
-            vertex->bulge(value);
-        }
-    }
-    if (vertex) vertex->finish();
+    bool any = false;
+    const bool ended = readLwPoints<VertexInProgress>(
+        ws, in, [&](std::optional<VertexInProgress>& p, bool first) { p.emplace(ws, first); }, any);
     if (!ended) ws.sourceCut = true;
     // Without points it is a polyline without vertices, which is not converted.
-    if (ended && vertex && convert) convert(ws);
+    if (ended && any && convert) convert(ws);
     resetPolylineState(ws);
 }
 

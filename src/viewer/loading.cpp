@@ -10,6 +10,7 @@
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
 #include "dxf/entity_walk.h"
+#include "dxf/lwpolyline_points.h"
 #include "dxf/file_ops.h"
 #include "dxf/number_text.h"
 #include "model/angles.h"
@@ -434,29 +435,9 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
 void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
     Workspace& ws = vs.ws;
     resetVertices(ws);
-    std::optional<ViewerVertex> vertex;
-    bool ended = false;
-    double code = 0;
-    std::string_view value;
-    while (nextCode(in, code)) {
-        if (code == 0) {
-            ended = true;
-            break;
-        }
-        if (!in.next(value)) break;
-        if (code == 70) {
-            ws.polyFlags = readInt16(value);
-        } else if (code == 10) {
-            if (vertex) vertex->finish();
-            vertex.emplace(vs);
-            vertex->x(value);
-        } else if (vertex && code == 20) {
-            vertex->y(value);
-        } else if (vertex && code == 42) {
-            vertex->bulge(value);
-        }
-    }
-    if (vertex) vertex->finish();
+    bool any = false;
+    const bool ended = readLwPoints<ViewerVertex>(
+        ws, in, [&](std::optional<ViewerVertex>& p, bool) { p.emplace(vs); }, any);
     if (ended) addPolylineSegments(vs);
     resetVertices(ws);
 }

@@ -123,8 +123,11 @@ TEST_F(data_safety, each_refusal_leaves_every_file_as_it_was) {
             expected.push_back(m);
         }
         EXPECT_EQ(messageLines(), expected);
-        if (c.changed.count("plan.bak")) EXPECT_EQ(readFile(d.file("plan.bak")), kCurve);
-        if (c.changed.count("plan_0.bak")) EXPECT_EQ(readFile(d.file("plan_0.bak")), kCurve);
+        for (const char* backup : {"plan.bak", "plan_0.bak"}) {
+            if (c.changed.count(backup)) {
+                EXPECT_EQ(readFile(d.file(backup)), kCurve);
+            }
+        }
     }
 }
 

@@ -59,6 +59,7 @@ const char* outcomeName(RunOutcome o) {
         case RunOutcome::BadCondition: return "bad condition";
         case RunOutcome::ReadFailed: return "read failed";
         case RunOutcome::WriteFailed: return "write failed";
+        case RunOutcome::SourceCut: return "source cut";
     }
     return "?";
 }

@@ -1,0 +1,51 @@
+// The points of an LWPOLYLINE, for the converter and the viewer alike: each
+// point starts at its x, a group 42 belongs to the point before it, and group
+// 70 gives the flags; widths and elevation are passed over.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "dxf/line_reader.h"
+#include "dxf/number_text.h"
+#include "model/workspace.h"
+
+namespace arkivo {
+
+// Reads up to the code 0 line that ends the entity, which it consumes. `emplace`
+// puts a fresh Point into the optional it is given (`first` for the first
+// point); a Point takes x, y and bulge and is finished when the next one
+// starts. True when the entity ended before the file did; `any` tells whether
+// it had a point.
+template <typename Point, typename Emplace>
+bool readLwPoints(Workspace& ws, LineReader& in, Emplace emplace, bool& any) {
+    std::optional<Point> point;
+    bool ended = false;
+    std::string_view line;
+    std::string_view value;
+    while (in.next(line)) {
+        const double code = readNumber(line);
+        if (code == 0) {
+            ended = true;
+            break;
+        }
+        if (!in.next(value)) break;
+        if (code == 70) {
+            ws.polyFlags = readInt16(value);
+        } else if (code == 10) {
+            const bool first = !point;
+            if (point) point->finish();
+            emplace(point, first);
+            point->x(value);
+        } else if (point && code == 20) {
+            point->y(value);
+        } else if (point && code == 42) {
+            point->bulge(value);
+        }
+    }
+    if (point) point->finish();
+    any = point.has_value();
+    return ended;
+}
+
+}  // namespace arkivo
