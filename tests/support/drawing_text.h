@@ -92,8 +92,13 @@ inline std::string blockDefinition(const std::string& name, const std::string& b
 // A block reference; `groups` are further code and value lines (scales 41/42,
 // rotation 50, columns and rows 70/71 with spacings 44/45).
 inline std::string insertEntity(const std::string& name, const std::string& x, const std::string& y,
-                                std::initializer_list<std::string_view> groups = {}) {
-    return crlf({"  0", "INSERT", "  8", "0", "  2", name, " 10", x, " 20", y, " 30", "0.0"}) + crlf(groups);
+                                const std::vector<std::string_view>& groups = {}) {
+    std::string out = crlf({"  0", "INSERT", "  8", "0", "  2", name, " 10", x, " 20", y, " 30", "0.0"});
+    for (std::string_view g : groups) {
+        out += g;
+        out += "\r\n";
+    }
+    return out;
 }
 
 // A BLOCKS section with `blocks`, then an ENTITIES section with `entities`.
