@@ -89,6 +89,9 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                           messages::kReadFaultTitle);
         LineReader in = LineReader::borrowing(*content);
         polylines += scanDrawing(ws, in, convertPolyline);
+        if (ws.tooManyReferences)
+            return endRun(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath),
+                          messages::kReadFaultTitle);
         // Written as it reads, a cut drawing would silently lose a polyline.
         if (ws.sourceCut)
             return endRun(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath,

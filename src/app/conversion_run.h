@@ -19,6 +19,7 @@ enum class RunOutcome {
     BadCondition,  // lim outside the 16-bit range: nothing stored, nothing read
     ReadFailed,    // the source could not be read
     SourceCut,     // the source ends inside a polyline: nothing written
+    TooManyReferences,  // its block references would take too long: nothing written
     WriteFailed,   // the output could not be written
 };
 

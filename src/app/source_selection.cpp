@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dxf/blocks.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
@@ -30,24 +31,29 @@ void reportUnreadable(Toolkit& tk, const std::string& path) {
     tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
 }
 
-// Looks for a "POLYLINE" line; the LINE, ARC and CIRCLE entities before it are
-// read as the conversion reads them, so an overflowing drawing ends here too.
-bool holdsPolyline(Workspace& ws, std::string content) {
+enum class PolylineScan { Found, None, TooManyReferences };
+
+// Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
+// by a block reference; the LINE, ARC and CIRCLE entities before it are read
+// as the conversion reads them, so an overflowing drawing ends here too.
+PolylineScan holdsPolyline(Workspace& ws, std::string content) {
     // These rows are never written; starting from an empty table keeps a
     // repeated selection from piling them up into an overflow.
     ws.clearOutLines();
     ws.outCount = 0;
     LineReader in(std::move(content));
     bool found = false;
-    forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
+    forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name == "POLYLINE" || (ws.lwpolylineToo && name == "LWPOLYLINE")) {
             found = true;
             return ReaderEnd::Stop;
         }
-        if (readCarriedEntity(ws, in, name)) return ReaderEnd::AtName;
+        if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
         return std::nullopt;
     });
-    return found;
+    ws.placements.clear();
+    if (found) return PolylineScan::Found;
+    return ws.tooManyReferences ? PolylineScan::TooManyReferences : PolylineScan::None;
 }
 
 }  // namespace
@@ -114,7 +120,13 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
             return SelectionOutcome::FileFault;
         }
         if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath));
-        if (!holdsPolyline(ws, std::move(*content))) {
+        const PolylineScan scan = holdsPolyline(ws, std::move(*content));
+        // The conversion would refuse it: no backup for a drawing that cannot be converted.
+        if (scan == PolylineScan::TooManyReferences) {
+            tk.messageBox(messages::tooManyReferences(srcPath), messages::kReadFaultTitle);
+            return SelectionOutcome::FileFault;
+        }
+        if (scan == PolylineScan::None) {
             tk.messageBox("もう一度別のファイルかバックアップファイルを指定してください。",
                           "ポリラインがありません。");
             view.setTitle(messages::kIdleTitle);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "dxf/blocks.h"
 #include "dxf/entity_walk.h"
 #include "dxf/lwpolyline_points.h"
 #include "dxf/number_text.h"
@@ -35,42 +36,73 @@ bool nextCode(LineReader& in, double& code) {
 // One vertex being read, a VERTEX entity or a point of an LWPOLYLINE alike:
 // the duplicate rule, the bulge count and the vertex limit. The first vertex
 // of a polyline always counts: comparing it with the vertex before would drop
-// a polyline's start at the origin.
+// a polyline's start at the origin. A vertex of a placed block is compared
+// where it lands, so its x and y wait for each other.
 class VertexInProgress {
 public:
-    VertexInProgress(Workspace& ws, bool first) : ws_(ws), first_(first) {
+    VertexInProgress(Workspace& ws, bool first)
+        : ws_(ws), first_(first), placed_(!ws.placements.empty()) {
         if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
         vertex_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
         ws.bulgeCount = 0;
         vertex_->bulge = 0;
+        if (placed_) vertex_->x = vertex_->y = 0;
     }
 
     void x(std::string_view value) {
         vertex_->x = readNumber(value);
-        if (!first_ && vertex_->x == ws_.lastX) duplicate_ = 1;
-        ws_.lastX = vertex_->x;
+        if (placed_) {
+            xRead_ = true;
+            return;
+        }
+        compareX();
     }
     void y(std::string_view value) {
         vertex_->y = readNumber(value);
-        if (duplicate_ == 1 && vertex_->y == ws_.lastY) duplicate_ = 2;
-        ws_.lastY = vertex_->y;
+        if (placed_) {
+            yRead_ = true;
+            yAfterX_ = xRead_;
+            return;
+        }
+        compareY();
     }
     void bulge(std::string_view value) {
         if (ws_.bulgeCount < std::numeric_limits<std::int16_t>::max()) ++ws_.bulgeCount;
         vertex_->bulge = readNumber(value);
+        if (vertex_->bulge != 0) ws_.polylineCurved = true;
+        if (placed_) vertex_->bulge *= bulgeSign(ws_.placements);
     }
 
     // A duplicate of the vertex before is overwritten by the next one.
     void finish() {
+        if (placed_) {
+            placePoint(ws_.placements, vertex_->x, vertex_->y);
+            if (xRead_) compareX();
+            if (yRead_ && yAfterX_) compareY();
+            else if (yRead_) ws_.lastY = vertex_->y;
+        }
         if (duplicate_ != 2) ++ws_.vertexCount;
         if (ws_.vertexCount > kMaxVertices) vertexOverflow(ws_);
     }
 
 private:
+    void compareX() {
+        if (!first_ && vertex_->x == ws_.lastX) duplicate_ = 1;
+        ws_.lastX = vertex_->x;
+    }
+    void compareY() {
+        if (duplicate_ == 1 && vertex_->y == ws_.lastY) duplicate_ = 2;
+        ws_.lastY = vertex_->y;
+    }
+
     Workspace& ws_;
     bool first_;
+    bool placed_;
     Vertex* vertex_;
     int duplicate_ = 0;  // 1: x as before, 2: x and y as before
+    bool xRead_ = false;
+    bool yRead_ = false;
+    bool yAfterX_ = false;
 };
 
 VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
@@ -133,6 +165,19 @@ int countBound(const Workspace& ws) {
 
 void clearVertices(Workspace& ws) {
     ws.clearVertexList(writtenExtent(ws.vertexList, countBound(ws)));
+    ws.polylineCurved = false;
+}
+
+// A placed polyline is drawn unless a non-uniform scale would make an ellipse
+// of one of its arcs, which the output cannot hold.
+bool placedDrawable(const Workspace& ws) {
+    return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
+}
+
+// The end of a block's text ends its polyline, which is then left out; only
+// the end of the drawing itself cuts the drawing.
+void markCut(Workspace& ws) {
+    if (ws.placements.empty()) ws.sourceCut = true;
 }
 
 // Every polyline, converted or not, leaves the state as the program started with.
@@ -149,6 +194,7 @@ void resetPolylineState(Workspace& ws) {
     ws.seqEndSeen = 0;
     ws.lastX = 0;
     ws.lastY = 0;
+    ws.polylineCurved = false;
 }
 
 // Reads group code and value pairs up to the next code 0 (or the end of the
@@ -196,14 +242,14 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
     ws.seqEndSeen = 0;
 
     const PolylineStart start = readPolylineStart(ws, in);
-    if (start == PolylineStart::FileEnd) ws.sourceCut = true;
+    if (start == PolylineStart::FileEnd) markCut(ws);
     const bool hasVertices = start == PolylineStart::Vertices;
 
     if (hasVertices) {
         bool first = true;
         while (ws.seqEndSeen == 0) {
             if (in.atEnd()) {
-                ws.sourceCut = true;
+                markCut(ws);
                 break;
             }
             const VertexEnd end = readOneVertex(ws, in, first);
@@ -215,7 +261,7 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
                 break;
             }
         }
-        if (ws.seqEndSeen == 1 && convert) convert(ws);
+        if (ws.seqEndSeen == 1 && convert && placedDrawable(ws)) convert(ws);
     }
     resetPolylineState(ws);
 }
@@ -228,35 +274,62 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     bool any = false;
     const bool ended = readLwPoints<VertexInProgress>(
         ws, in, [&](std::optional<VertexInProgress>& p, bool first) { p.emplace(ws, first); }, any);
-    if (!ended) ws.sourceCut = true;
+    if (!ended) markCut(ws);
     // Without points it is a polyline without vertices, which is not converted.
-    if (ended && any && convert) convert(ws);
+    if (ended && any && convert && placedDrawable(ws)) convert(ws);
     resetPolylineState(ws);
 }
 
-void readLineEntity(Workspace& ws, LineReader& in) {
+std::optional<CarriedEntity> readLineValues(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 11, 21};
     double v[4] = {};
     readKeptCodes(in, codes, v);
-    addLineRow(ws, v[0], v[1], v[2], v[3]);
+    if (!ws.placements.empty()) {
+        placePoint(ws.placements, v[0], v[1]);
+        placePoint(ws.placements, v[2], v[3]);
+    }
+    return CarriedEntity{CarriedEntity::Line, {v[0], v[1], v[2], v[3], 0}};
 }
 
-void readArcEntity(Workspace& ws, LineReader& in) {
+std::optional<CarriedEntity> readArcValues(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 40, 50, 51};
-    double v[5] = {};
+    CarriedEntity e{CarriedEntity::Arc, {}};
+    double(&v)[5] = e.values;
     readKeptCodes(in, codes, v);
-    double startDeg = v[3];
-    double endDeg = v[4];
-    if (startDeg < 0) startDeg += 360;
-    if (endDeg < 0) endDeg += 360;
-    addArcRow(ws, v[0], v[1], v[2], startDeg, endDeg);
+    // Placed angles come out in 0 to 360, so the turn below leaves them alone.
+    if (!ws.placements.empty() && !placeArc(ws.placements, v[0], v[1], v[2], v[3], v[4]))
+        return std::nullopt;
+    if (v[3] < 0) v[3] += 360;
+    if (v[4] < 0) v[4] += 360;
+    return e;
 }
 
-void readCircleEntity(Workspace& ws, LineReader& in) {
+std::optional<CarriedEntity> readCircleValues(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 40};
     double v[3] = {};
     readKeptCodes(in, codes, v);
-    addArcRow(ws, v[0], v[1], v[2], 0, 360);
+    if (!ws.placements.empty() && !placeCircle(ws.placements, v[0], v[1], v[2])) return std::nullopt;
+    return CarriedEntity{CarriedEntity::Circle, {v[0], v[1], v[2], 0, 360}};
+}
+
+void addCarriedRow(Workspace& ws, const CarriedEntity& e) {
+    const double(&v)[5] = e.values;
+    if (e.kind == CarriedEntity::Line)
+        addLineRow(ws, v[0], v[1], v[2], v[3]);
+    else
+        addArcRow(ws, v[0], v[1], v[2], v[3], v[4]);
+}
+
+void readLineEntity(Workspace& ws, LineReader& in) {
+    if (const auto e = readLineValues(ws, in)) addCarriedRow(ws, *e);
+}
+
+void readArcEntity(Workspace& ws, LineReader& in) {
+    if (const auto e = readArcValues(ws, in)) addCarriedRow(ws, *e);
+}
+
+void readCircleEntity(Workspace& ws, LineReader& in) {
+    if (const auto e = readCircleValues(ws, in)) addCarriedRow(ws, *e);
 }
 
 bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
@@ -274,18 +347,18 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     ws.sourceCut = false;
     int polylines = 0;
-    forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
+    forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name == "POLYLINE") {
             ++polylines;
-            readPolyline(ws, in, convert);
+            readPolyline(ws, from, convert);
             return ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
             ++polylines;
-            readLwPolyline(ws, in, convert);
+            readLwPolyline(ws, from, convert);
             return ReaderEnd::AtName;
         }
-        if (readCarriedEntity(ws, in, name)) return ReaderEnd::AtName;
+        if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
         return std::nullopt;
     });
     return polylines;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "dxf/line_reader.h"
@@ -35,6 +36,21 @@ PolylineStart readPolylineStart(Workspace& ws, LineReader& in);
 // flags would be read, converts, resets. Returns after the code 0 line that
 // ends it.
 void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+
+// A LINE (start, end), ARC (centre, radius, start and end angle in degrees)
+// or CIRCLE (centre, radius; angles 0 and 360) as its reader reads it, before
+// it becomes a row.
+struct CarriedEntity {
+    enum Kind { Line, Arc, Circle } kind;
+    double values[5];
+};
+
+// Called just after the entity name; nullopt when its block reference leaves
+// it out (a circle or arc that a non-uniform scale makes an ellipse).
+std::optional<CarriedEntity> readLineValues(Workspace& ws, LineReader& in);
+std::optional<CarriedEntity> readArcValues(Workspace& ws, LineReader& in);
+std::optional<CarriedEntity> readCircleValues(Workspace& ws, LineReader& in);
+void addCarriedRow(Workspace& ws, const CarriedEntity& e);
 
 // Called just after the entity name; each adds one row to outLines.
 void readLineEntity(Workspace& ws, LineReader& in);

@@ -45,4 +45,25 @@ void forEachEntity(LineReader& in,
     }
 }
 
+bool forEachBlockEntity(LineReader& in,
+                        const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity) {
+    bool atName = false;
+    std::string_view codeLine;
+    std::string_view value;
+    for (;;) {
+        double code = 0;
+        if (atName) {
+            atName = false;
+        } else {
+            if (!in.next(codeLine)) return false;
+            code = readNumber(codeLine);
+        }
+        if (!in.next(value)) return false;
+        if (code != 0) continue;
+        const auto end = onEntity(value);
+        if (end == ReaderEnd::Stop) return true;
+        atName = end == ReaderEnd::AtName;
+    }
+}
+
 }  // namespace arkivo

@@ -23,4 +23,9 @@ enum class ReaderEnd {
 void forEachEntity(LineReader& in,
                    const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity);
 
+// The same over the entities of one block, where every code 0 pair names an
+// entity. True when `onEntity` asked to stop.
+bool forEachBlockEntity(LineReader& in,
+                        const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity);
+
 }  // namespace arkivo

@@ -31,6 +31,10 @@ public:
 
     bool atEnd() const { return pos_ >= content_.size(); }
 
+    // The whole text read, and the offset in it of the next line.
+    std::string_view text() const { return content_; }
+    std::size_t position() const { return pos_; }
+
     // Passes over every line left.
     void skipToEnd();
 

@@ -20,6 +20,10 @@ inline constexpr const char* kWriteFaultTitle = "書き込みエラー";
 
 // "ファイルを読み込めません。" and the path on the next line.
 inline std::string cannotRead(const std::string& path) { return "ファイルを読み込めません。\n" + path; }
+// Refuses a drawing whose block references would take too long to draw.
+inline std::string tooManyReferences(const std::string& path) {
+    return "ブロックの参照が多すぎます。\n" + path;
+}
 inline std::string cannotWrite(const std::string& path) { return "ファイルに書き込めません。\n" + path; }
 
 }  // namespace arkivo::messages

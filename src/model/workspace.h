@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/conditions.h"
+#include "model/placement.h"
 
 namespace arkivo {
 
@@ -138,6 +139,16 @@ struct Workspace {
     // The drawing ended inside a polyline, neither by its SEQEND nor by an
     // ENDSEC: a cut file, whose conversion would lose that polyline.
     bool sourceCut = false;
+
+    // The block references the entity being read stands in, outermost first;
+    // empty for an entity of the ENTITIES section.
+    Placements placements;
+    // Cells placed plus block entities visited in this pass, and whether
+    // that went past the bound that keeps a hostile drawing from running long.
+    long referenceWork = 0;
+    bool tooManyReferences = false;
+    // A vertex of the polyline being read had a non-zero bulge.
+    bool polylineCurved = false;
 
     // Polyline reader state that outlives one polyline.
     std::int16_t seqEndSeen = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dxf/blocks.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
@@ -97,39 +98,70 @@ enum class VertexEnd { Complete, EndSec };
 }
 
 // One vertex being read, of a POLYLINE or an LWPOLYLINE alike, against the
-// single-precision memory of the vertex before.
+// single-precision memory of the vertex before. A vertex of a placed block is
+// compared where it lands, so its x and y wait for each other.
 class ViewerVertex {
 public:
-    explicit ViewerVertex(ViewerState& vs) : vs_(vs) {
+    explicit ViewerVertex(ViewerState& vs) : vs_(vs), placed_(!vs.ws.placements.empty()) {
         Workspace& ws = vs.ws;
         if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
         v_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
         v_->bulge = 0;
+        if (placed_) v_->x = v_->y = 0;
     }
     void x(std::string_view value) {
         v_->x = readNumber(value);
-        if (vs_.viewLastX == single(v_->x)) duplicate_ = 1;
-        vs_.viewLastX = single(v_->x);
+        if (placed_) {
+            xRead_ = true;
+            return;
+        }
+        compareX();
     }
     void y(std::string_view value) {
         v_->y = readNumber(value);
-        if (duplicate_ == 1 && vs_.viewLastY == single(v_->y)) duplicate_ = 2;
-        vs_.viewLastY = single(v_->y);
+        if (placed_) {
+            yRead_ = true;
+            yAfterX_ = xRead_;
+            return;
+        }
+        compareY();
     }
-    void bulge(std::string_view value) { v_->bulge = readNumber(value); }
+    void bulge(std::string_view value) {
+        v_->bulge = readNumber(value);
+        if (v_->bulge != 0) vs_.ws.polylineCurved = true;
+    }
 
     // The memory runs across polylines, so the first vertex of a polyline
     // that starts where the one before ended would be lost: it always counts.
     void finish() {
         Workspace& ws = vs_.ws;
+        if (placed_) {
+            placePoint(ws.placements, v_->x, v_->y);
+            if (xRead_) compareX();
+            if (yRead_ && yAfterX_) compareY();
+            else if (yRead_) vs_.viewLastY = single(v_->y);
+        }
         if (duplicate_ != 2 || ws.vertexCount == 0) ++ws.vertexCount;
         if (ws.vertexCount > kMaxVertices) vertexOverflow(ws);
     }
 
 private:
+    void compareX() {
+        if (vs_.viewLastX == single(v_->x)) duplicate_ = 1;
+        vs_.viewLastX = single(v_->x);
+    }
+    void compareY() {
+        if (duplicate_ == 1 && vs_.viewLastY == single(v_->y)) duplicate_ = 2;
+        vs_.viewLastY = single(v_->y);
+    }
+
     ViewerState& vs_;
+    bool placed_;
     Vertex* v_;
     int duplicate_ = 0;  // 1: x as before, 2: x and y as before
+    bool xRead_ = false;
+    bool yRead_ = false;
+    bool yAfterX_ = false;
 };
 
 VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
@@ -180,7 +212,17 @@ void resetVertices(Workspace& ws) {
     ws.vertexCount = 0;
     ws.polyFlags = 0;
     ws.seqEndSeen = 0;
+    ws.polylineCurved = false;
 }
+
+// A placed polyline with arcs under a non-uniform scale would hold ellipses;
+// the conversion leaves it out, and so does the picture of the source.
+bool placedDrawable(const Workspace& ws) {
+    return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
+}
+
+// An entity a placement leaves out must leave no trace in the row it was read into.
+void dropRow(ViewRow& r) { r = ViewRow{}; }
 
 void normaliseArcAngles(double& sa, double& ea) {
     if (ea == 0) ea = kTwoPi;
@@ -285,25 +327,27 @@ void loadDrawing(ViewerState& vs, const std::string& path) {
     });
 
     LineReader in = LineReader::borrowing(*content);
-    forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
+    forEachDrawnEntity(vs.ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name == "POLYLINE") {
-            readPolylineEntity(vs, in);
+            readPolylineEntity(vs, from);
             return ReaderEnd::AtCode;
         }
         if (vs.ws.lwpolylineToo && name == "LWPOLYLINE")
-            readLwPolylineEntity(vs, in);
+            readLwPolylineEntity(vs, from);
         else if (name == "LINE")
-            readLineEntity(vs, in);
+            readLineEntity(vs, from);
         else if (name == "ARC")
-            readArcEntity(vs, in);
+            readArcEntity(vs, from);
         else if (name == "CIRCLE")
-            readCircleEntity(vs, in);
+            readCircleEntity(vs, from);
         else if (name == "TEXT")
-            skipTextEntity(vs, in);
+            skipTextEntity(vs, from);
         else
             return std::nullopt;
         return ReaderEnd::AtName;
     });
+    vs.ws.placements.clear();
+    if (vs.ws.tooManyReferences) tk.messageBox(messages::tooManyReferences(path), messages::kReadFaultTitle);
 }
 
 void readPointEntity(ViewerState& vs, LineReader& in) {
@@ -349,6 +393,10 @@ void readLineEntity(ViewerState& vs, LineReader& in) {
         else if (code == 21)
             r[col::kY2] = readNumber(value);
     });
+    if (!vs.ws.placements.empty()) {
+        placePoint(vs.ws.placements, r[col::kX1], r[col::kY1]);
+        placePoint(vs.ws.placements, r[col::kX2], r[col::kY2]);
+    }
     zeroColumns(r, col::kCx, col::kRadius);
     setSegmentMeasures(r);
     commitRow(vs);
@@ -365,6 +413,11 @@ void readCircleEntity(ViewerState& vs, LineReader& in) {
         else if (code == 40)
             r[col::kRadius] = readNumber(value);
     });
+    if (!vs.ws.placements.empty() &&
+        !placeCircle(vs.ws.placements, r[col::kCx], r[col::kCy], r[col::kRadius])) {
+        dropRow(r);
+        return;
+    }
     const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
     r[col::kX1] = cx - radius;
     r[col::kY1] = cy - radius;
@@ -380,6 +433,8 @@ void readCircleEntity(ViewerState& vs, LineReader& in) {
 void readArcEntity(ViewerState& vs, LineReader& in) {
     ViewRow& r = nextRow(vs);
     r[col::kColour] = kNoColour;
+    // A placement turns the angles as written, in degrees.
+    double startDeg = 0, endDeg = 0;
     readEntityPairs(vs, in, r, kArcRow, [&](double code, std::string_view value) {
         if (code == 10)
             r[col::kCx] = readNumber(value);
@@ -388,10 +443,18 @@ void readArcEntity(ViewerState& vs, LineReader& in) {
         else if (code == 40)
             r[col::kRadius] = readNumber(value);
         else if (code == 50)
-            r[col::kStartAngle] = readNumber(value) * kPi / 180;
+            r[col::kStartAngle] = (startDeg = readNumber(value)) * kPi / 180;
         else if (code == 51)
-            r[col::kEndAngle] = readNumber(value) * kPi / 180;
+            r[col::kEndAngle] = (endDeg = readNumber(value)) * kPi / 180;
     });
+    if (!vs.ws.placements.empty()) {
+        if (!placeArc(vs.ws.placements, r[col::kCx], r[col::kCy], r[col::kRadius], startDeg, endDeg)) {
+            dropRow(r);
+            return;
+        }
+        r[col::kStartAngle] = startDeg * kPi / 180;
+        r[col::kEndAngle] = endDeg * kPi / 180;
+    }
     double& sa = r[col::kStartAngle];
     double& ea = r[col::kEndAngle];
     normaliseArcAngles(sa, ea);
@@ -427,7 +490,7 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
                 break;
             }
         }
-        if (ws.seqEndSeen == 1) addPolylineSegments(vs);
+        if (ws.seqEndSeen == 1 && placedDrawable(ws)) addPolylineSegments(vs);
     }
     resetVertices(ws);
 }
@@ -438,7 +501,7 @@ void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
     bool any = false;
     const bool ended = readLwPoints<ViewerVertex>(
         ws, in, [&](std::optional<ViewerVertex>& p, bool) { p.emplace(vs); }, any);
-    if (ended) addPolylineSegments(vs);
+    if (ended && placedDrawable(ws)) addPolylineSegments(vs);
     resetVertices(ws);
 }
 

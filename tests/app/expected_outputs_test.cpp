@@ -60,6 +60,7 @@ const char* outcomeName(RunOutcome o) {
         case RunOutcome::ReadFailed: return "read failed";
         case RunOutcome::WriteFailed: return "write failed";
         case RunOutcome::SourceCut: return "source cut";
+        case RunOutcome::TooManyReferences: return "too many references";
     }
     return "?";
 }

@@ -438,8 +438,9 @@ TEST(entity_reader, real_drawings_are_read_whole) {
         int rows;
     } cases[] = {
         // Only the ENTITIES section counts: the rows are the LINE, ARC and
-        // CIRCLE entities an independent reader finds in the model space.
-        {"gh-bert-libdxf/all_R10_entities.dxf", 1, 6, 3},
+        // CIRCLE entities an independent reader finds in the model space,
+        // with those its block references draw.
+        {"gh-bert-libdxf/all_R10_entities.dxf", 1, 6, 7},
         {"gh-joco-nz-dxf2gcode-plasma/ADLER.DXF", 10, 461, 0},
         {"gh-joco-nz-dxf2gcode-plasma/DEMO.DXF", 1, 5, 85},
         {"gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf", 12, 1518, 1},
@@ -447,7 +448,7 @@ TEST(entity_reader, real_drawings_are_read_whole) {
         {"gh-joco-nz-dxf2gcode-plasma/Stir_1.dxf", 0, 0, 73},
         {"gh-joco-nz-dxf2gcode-plasma/UAP_212718.dxf", 47, 3690, 1681},
         {"gh-skymakerolof-dxf/issue29.dxf", 29, 373, 0},
-        {"gh-skymakerolof-dxf/issue42.dxf", 1, 4, 23},
+        {"gh-skymakerolof-dxf/issue42.dxf", 1, 4, 27},
     };
     ARKIVO_SKIP_WITHOUT_SAMPLES();
     const std::filesystem::path samples(ARKIVO_SAMPLES);

@@ -82,6 +82,31 @@ inline std::string drawing(const std::string& entities) {
     return crlf({"  0", "SECTION", "  2", "ENTITIES"}) + entities + crlf({"  0", "ENDSEC", "  0", "EOF"});
 }
 
+// A BLOCK with its base point, its entities and its ENDBLK.
+inline std::string blockDefinition(const std::string& name, const std::string& baseX,
+                                   const std::string& baseY, const std::string& entities) {
+    return crlf({"  0", "BLOCK", "  8", "0", "  2", name, " 70", "0", " 10", baseX, " 20", baseY, " 30", "0.0"}) +
+           entities + crlf({"  0", "ENDBLK", "  8", "0"});
+}
+
+// A block reference; `groups` are further code and value lines (scales 41/42,
+// rotation 50, columns and rows 70/71 with spacings 44/45).
+inline std::string insertEntity(const std::string& name, const std::string& x, const std::string& y,
+                                const std::vector<std::string_view>& groups = {}) {
+    std::string out = crlf({"  0", "INSERT", "  8", "0", "  2", name, " 10", x, " 20", y, " 30", "0.0"});
+    for (std::string_view g : groups) {
+        out += g;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A BLOCKS section with `blocks`, then an ENTITIES section with `entities`.
+inline std::string drawingWithBlocks(const std::string& blocks, const std::string& entities) {
+    return crlf({"  0", "SECTION", "  2", "BLOCKS"}) + blocks + crlf({"  0", "ENDSEC"}) +
+           crlf({"  0", "SECTION", "  2", "ENTITIES"}) + entities + crlf({"  0", "ENDSEC", "  0", "EOF"});
+}
+
 // A gentle curve of five vertices: converts without any coincident points.
 inline std::string curve() {
     return polylineEntity({{"10", "1"}, {"20", "3"}, {"30", "6"}, {"40", "10"}, {"50", "15"}});
