@@ -21,5 +21,9 @@ inline constexpr const char* kWriteFaultTitle = "書き込みエラー";
 // "ファイルを読み込めません。" and the path on the next line.
 inline std::string cannotRead(const std::string& path) { return "ファイルを読み込めません。\n" + path; }
 inline std::string cannotWrite(const std::string& path) { return "ファイルに書き込めません。\n" + path; }
+// Read as text, a binary DXF would seem to hold no polyline at all.
+inline std::string binaryDrawing(const std::string& path) {
+    return "バイナリ形式の DXF は読み込めません。ASCII 形式で保存した図面を指定してください。\n" + path;
+}
 
 }  // namespace arkivo::messages
