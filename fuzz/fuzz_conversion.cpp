@@ -1,8 +1,13 @@
 // The conversion run ("変換") of an arbitrary drawing. The first four bytes
 // choose the four condition boxes, so that every condition is explored along
-// with the drawing; the bytes stay part of the drawing.
+// with the drawing; the bytes stay part of the drawing. Besides the
+// sanitizers' findings, a written output that departs from the documented
+// form (a number that is not a plain decimal, a broken row), or a source that
+// changed, ends the run as a crash.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,6 +17,7 @@
 #include "fake_toolkit.h"
 #include "fuzz_folder.h"
 #include "model/workspace.h"
+#include "output_drawing.h"
 #include "recording_view.h"
 
 namespace {
@@ -65,10 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::FakeSettingsStore store;
     test::RecordingView view;
     s.tk.messages.clear();
+    RunResult result;
     try {
-        runConversion(*s.ws, store, view, drawing, boxes, options);
+        result = runConversion(*s.ws, store, view, drawing, boxes, options);
     } catch (const test::ProgramEnded&) {
         s.ws = Workspace::create(s.tk);
+    }
+
+    if (fuzz::readAll(drawing) != std::string(reinterpret_cast<const char*>(data), size)) {
+        std::fprintf(stderr, "the source drawing changed\n");
+        std::abort();
+    }
+    if (result.outcome == RunOutcome::Written) {
+        const test::OutputDrawing out = test::readOutputDrawing(fuzz::readAll(options.outPathOverride));
+        if (!out.faults.empty()) {
+            std::fprintf(stderr, "output not in the documented form: %s\n", out.faults.front().c_str());
+            std::abort();
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace arkivo::fuzz {
@@ -44,6 +45,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+inline std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The byte at `i`, 0 past the end: the leading bytes choose what the run is
 // given besides the drawing, and they stay part of the drawing too.
