@@ -1,6 +1,6 @@
 // What arkivo-convert does with input that no CAD program should write, or
 // that a user should not have picked: each case gives its exit status and
-// messages, and no file but the output changes. The special files, the cut
+// messages, and no file but the output changes. The FIFO and /dev/zero, the cut
 // drawing, the output onto the drawing itself and the file-size limit are
 // proven in cli_safety_test.cpp; a missing drawing, an output through a
 // regular file and a full table of LINE rows in cli_test.cpp.
@@ -252,9 +252,8 @@ TEST(bad_input, each_case_gives_its_status_and_message_and_changes_no_other_file
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
+        // A temporary file left behind shows here as a new file.
         EXPECT_EQ(changedSince(before, filesOf(d)), c.changed);
-        for (const auto& name : test::TempDir::namesIn(d.path()))
-            EXPECT_EQ(name.find(".arkivo-"), std::string::npos) << "temporary file left: " << name;
         if (c.check) c.check(d);
     }
 }
