@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "dxf/drawing_format.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
@@ -86,6 +87,9 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         if (!content) content = readWholeFile(srcPath);
         if (!content)
             return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath),
+                          messages::kReadFaultTitle);
+        if (isBinaryDxf(*content))
+            return endRun(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath),
                           messages::kReadFaultTitle);
         LineReader in = LineReader::borrowing(*content);
         polylines += scanDrawing(ws, in, convertPolyline);

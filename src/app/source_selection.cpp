@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dxf/blocks.h"
+#include "dxf/drawing_format.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entities_check.h"
 #include "dxf/entity_reader.h"
@@ -117,6 +118,10 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         auto content = readWholeFile(srcPath);
         if (!content) {
             reportUnreadable(tk, srcPath);
+            return SelectionOutcome::FileFault;
+        }
+        if (isBinaryDxf(*content)) {
+            tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
             return SelectionOutcome::FileFault;
         }
         if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath));

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dxf/drawing_format.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
 #include "model/messages.h"
@@ -35,6 +36,10 @@ EntitiesCheck checkEntities(Toolkit& tk, const std::string& path) {
     auto content = readWholeFile(path);
     if (!content) {
         tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
+        return EntitiesCheck::ReadFault;
+    }
+    if (isBinaryDxf(*content)) {
+        tk.messageBox(messages::binaryDrawing(path), messages::kReadFaultTitle);
         return EntitiesCheck::ReadFault;
     }
     if (holdsEntitiesLine(*content)) return EntitiesCheck::Found;

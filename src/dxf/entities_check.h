@@ -12,7 +12,7 @@ namespace arkivo {
 enum class EntitiesCheck {
     Found,       // the file has (now) an ENTITIES line
     Missing,     // still none: "このソフトのバックアップファイルではありません。" was shown
-    ReadFault,   // the file could not be read: shown
+    ReadFault,   // the file could not be read, or is a binary DXF: shown
     WriteFault,  // the repair could not be written: shown, the file unchanged
 };
 

@@ -25,5 +25,9 @@ inline std::string tooManyReferences(const std::string& path) {
     return "ブロックの参照が多すぎます。\n" + path;
 }
 inline std::string cannotWrite(const std::string& path) { return "ファイルに書き込めません。\n" + path; }
+// Read as text, a binary DXF would seem to hold no polyline at all.
+inline std::string binaryDrawing(const std::string& path) {
+    return "バイナリ形式の DXF は読み込めません。ASCII 形式で保存した図面を指定してください。\n" + path;
+}
 
 }  // namespace arkivo::messages

@@ -2,8 +2,11 @@
 // limits, special files, damaged drawings, and two conversions at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +72,57 @@ TEST(cli_safety, a_file_size_limit_is_reported_and_leaves_no_temporary_file) {
     EXPECT_EQ(r.err, "書き込みエラー: バックアップファイルを作成できません。\nlarge.bak\n");
 
     EXPECT_EQ(drawings(dir), before);
+}
+
+// Converted in place, the drawing is backed up first; an output that then
+// fails part-way must leave both the drawing and that backup as the original.
+TEST(cli_safety, an_output_cut_off_by_the_file_size_limit_leaves_the_drawing_and_its_backup) {
+    test::TempDir dir;
+    const std::string original = drawing(test::curve());
+    ASSERT_LT(original.size(), 512u);  // the backup fits under the limit, the output does not
+    dir.write("plan.dxf", original);
+
+    const auto r = convert(dir, {"plan.dxf"}, "ulimit -f 1;");
+
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "書き込みエラー: ファイルに書き込めません。\nplan.dxf\n");
+    EXPECT_EQ(drawings(dir), (std::map<std::string, std::string>{{"plan.bak", original}, {"plan.dxf", original}}));
+}
+
+// The same on a disk that fills up while the output is written: a small
+// memory file system, mounted in a mount namespace of its own so that nothing
+// outside the test ever sees it. Needs root, as CI has.
+TEST(cli_safety, an_output_that_fills_the_disk_leaves_the_drawing_and_its_backup) {
+    test::TempDir dir;
+    const std::string original = drawing(test::manyLines(40) + test::curve());
+    ASSERT_LT(original.size(), 4096u);  // one page for the backup; the output takes two
+    dir.write("plan.dxf", original);
+    std::filesystem::create_directories(dir.file("disk"));
+    std::filesystem::create_directories(dir.file("after"));
+    // All but two pages filled before the run; the state of the disk after the
+    // run is copied out before the namespace ends.
+    const std::string script =
+        "mount -t tmpfs -o size=64k tmpfs \"$1/disk\" || exit 99\n"
+        "cp \"$1/plan.dxf\" \"$1/disk/plan.dxf\"\n"
+        "head -c $(( $(stat -f -c '%a*%S' \"$1/disk\") - 8192 )) /dev/zero >\"$1/disk/filler\"\n"
+        "(cd \"$1/disk\" && env XDG_CONFIG_HOME=\"$1/.config\" \"$2\" plan.dxf >\"$1/out\" 2>\"$1/err\")\n"
+        "echo $? >\"$1/status\"\n"
+        "cp -a \"$1/disk/.\" \"$1/after/\"\n";
+    const std::string cmd = "unshare -m sh -c " + test::shellQuoted(script) + " sh " + test::shellQuoted(dir.path()) +
+                            " " + test::shellQuoted(std::string(ARKIVO_BUILD_DIR) + "/arkivo-convert") +
+                            " 2>/dev/null";
+    const int raw = std::system(cmd.c_str());
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0 || !std::filesystem::exists(dir.file("status")))
+        GTEST_SKIP() << "no small file system can be mounted here (needs root and mount namespaces)";
+
+    EXPECT_EQ(readFile(dir.file("status")), "2\n");
+    EXPECT_EQ(readFile(dir.file("out")), "");
+    EXPECT_EQ(readFile(dir.file("err")), "書き込みエラー: ファイルに書き込めません。\nplan.dxf\n");
+    EXPECT_EQ(test::TempDir::namesIn(dir.file("after")),
+              (std::vector<std::string>{"filler", "plan.bak", "plan.dxf"}));
+    EXPECT_EQ(readFile(dir.file("after/plan.bak")), original);
+    EXPECT_EQ(readFile(dir.file("after/plan.dxf")), original);
 }
 
 TEST(cli_safety, special_and_damaged_files_are_refused) {

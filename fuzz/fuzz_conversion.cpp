@@ -1,0 +1,93 @@
+// The conversion run ("変換") of an arbitrary drawing. The first four bytes
+// choose the four condition boxes, so that every condition is explored along
+// with the drawing; the bytes stay part of the drawing. Besides the
+// sanitizers' findings, a written output that departs from the documented
+// form (a number that is not a plain decimal, a broken row), or a source that
+// changed, ends the run as a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/conditions.h"
+#include "app/conversion_run.h"
+#include "fake_settings.h"
+#include "fake_toolkit.h"
+#include "fuzz_folder.h"
+#include "model/workspace.h"
+#include "output_drawing.h"
+#include "recording_view.h"
+
+namespace {
+
+using namespace arkivo;
+
+// Box texts as a user may type them: the defaults, strict and loose values,
+// numbers at and beyond the ranges, and texts that are not numbers.
+const char* const kPercent[] = {"20", "50", "1", "0", "100", "5", "-20", "0.0001",
+                                "1e300", "1e400", "abc", "", "99999", "2.5", ".5", "-0"};
+const char* const kLine[] = {"1000", "10", "0", "1", "-5", "100000", "3.4e38", "3.5e38",
+                             "1e-30", "x", "", "0.5", "50", "1e400", "250", "2"};
+// A large target repeats the whole scan up to that many times; a few suffice.
+const char* const kTarget[] = {"3", "0", "1", "2", "-1", "4", "5", "2.5",
+                               "3.5", "-32768", "40000", "8", "", "abc", "10", "-0.5"};
+
+// A byte below 16 takes a text of the table, any other one a plain number
+// spread over the useful range, so that the values between are met too.
+std::string boxText(const char* const (&table)[16], unsigned byte, double step) {
+    if (byte < 16) return table[byte];
+    return std::to_string((byte - 16) * step);
+}
+
+std::string targetText(unsigned byte) {
+    if (byte < 16) return kTarget[byte];
+    return std::to_string((byte - 16) % 12);
+}
+
+struct State {
+    fuzz::FuzzFolder folder;
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One workspace for the process, as the program has; a fresh one only
+    // after a table overflow, which would have ended the program.
+    static State s;
+    using fuzz::byteAt;
+
+    const ConditionTexts boxes{boxText(kPercent, byteAt(data, size, 0), 0.5),
+                               boxText(kPercent, byteAt(data, size, 1), 0.5),
+                               boxText(kLine, byteAt(data, size, 2), 5), targetText(byteAt(data, size, 3))};
+    const std::string drawing = s.folder.write("drawing.bak", data, size);
+    RunOptions options;
+    options.outPathOverride = s.folder.file("out.dxf");
+    options.viewerAfter = (byteAt(data, size, 4) & 1) != 0;
+
+    test::FakeSettingsStore store;
+    test::RecordingView view;
+    s.tk.messages.clear();
+    RunResult result;
+    try {
+        result = runConversion(*s.ws, store, view, drawing, boxes, options);
+    } catch (const test::ProgramEnded&) {
+        s.ws = Workspace::create(s.tk);
+    }
+
+    if (fuzz::readAll(drawing) != std::string(reinterpret_cast<const char*>(data), size)) {
+        std::fprintf(stderr, "the source drawing changed\n");
+        std::abort();
+    }
+    if (result.outcome == RunOutcome::Written) {
+        const test::OutputDrawing out = test::readOutputDrawing(fuzz::readAll(options.outPathOverride));
+        if (!out.faults.empty()) {
+            std::fprintf(stderr, "output not in the documented form: %s\n", out.faults.front().c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}
