@@ -11,6 +11,7 @@
 #include "dxf/writer.h"
 #include "fake_toolkit.h"
 #include "fake_viewer_window.h"
+#include "independent_reader.h"
 #include "files.h"
 #include "model/angles.h"
 #include "temp_dir.h"
@@ -149,6 +150,51 @@ TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_t
     // The centre moved away from the chord, on the side it was.
     EXPECT_LT(cx, 140.5);
     EXPECT_LT(cy, 180.25);
+}
+
+// The file's entities as written: the name, then the numbers of its point,
+// radius and angle groups in the order they stand.
+std::vector<std::pair<std::string, std::vector<std::string>>> entitiesAsWritten(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i] != "ENTITIES") ++i;
+    for (i += 2; i < lines.size() && (lines[i] == "LINE" || lines[i] == "ARC" || lines[i] == "CIRCLE");) {
+        out.push_back({lines[i], {}});
+        for (++i; i + 1 < lines.size() && lines[i] != "  0"; i += 2) {
+            const double code = readNumber(lines[i]);
+            if (code != 8 && code != 6 && code != 62) out.back().second.push_back(lines[i + 1]);
+        }
+        ++i;
+    }
+    return out;
+}
+
+TEST_F(viewer_corrected_output, an_independent_reader_reads_the_corrected_file_as_written) {
+    const int arc = firstArcOfConverted();
+    ASSERT_NE(arc, 0);
+    clickOn(arc);
+    win.setSliderValue(7);
+    writeCorrected(*vs, win);
+
+    const auto read = test::readWithEzdxf({vs->correctedPath}).at(vs->correctedPath);
+    EXPECT_TRUE(read.reader == "strict" || read.reader == test::kTrailerRecovery) << read.reader;
+    const auto entities = entitiesAsWritten(written());
+    ASSERT_EQ(entities.size(), 4u);
+    ASSERT_EQ(read.entities.size(), entities.size());
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        SCOPED_TRACE("entity " + std::to_string(i));
+        const auto& r = read.entities[i];
+        const auto& [kind, numbers] = entities[i];
+        ASSERT_EQ(r.size(), 3 + numbers.size());
+        EXPECT_EQ(r[0], kind);
+        EXPECT_EQ(r[1], "1");
+        EXPECT_EQ(r[2], "1");
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            EXPECT_EQ(std::strtod(r[3 + k].c_str(), nullptr), std::strtod(numbers[k].c_str(), nullptr));
+    }
 }
 
 TEST_F(viewer_corrected_output, margin_steps_and_a_new_loading_leave_the_written_coordinates_as_they_were) {

@@ -1,0 +1,47 @@
+// The viewer's loading of a pair of files, the backup in red and the converted
+// drawing in blue, then its drawing onto a recording canvas. The first byte
+// chooses the LWPOLYLINE option and where the input splits into the two
+// files; a table overflow's end of program is caught, as the window would
+// end there.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "fake_toolkit.h"
+#include "fake_viewer_window.h"
+#include "fuzz_folder.h"
+#include "model/workspace.h"
+#include "viewer/loading.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+using namespace arkivo;
+
+struct State {
+    fuzz::FuzzFolder folder;
+    test::FakeToolkit tk;
+    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static State s;
+    const unsigned choice = fuzz::byteAt(data, size, 0);
+    const std::size_t split = size == 0 ? 0 : (size * (choice >> 1)) / 128;
+    s.folder.empty();
+    s.folder.write("plan.bak", data, split);
+    const std::string converted = s.folder.write("plan.dxf", data + split, size - split);
+    s.ws->lwpolylineToo = (choice & 1) != 0;
+    s.tk.messages.clear();
+    test::FakeViewerWindow win;
+    try {
+        loadViewer(*s.vs, win, converted, "");
+    } catch (const test::ProgramEnded&) {
+        s.ws = Workspace::create(s.tk);
+        s.vs = ViewerState::create(*s.ws);
+    }
+    return 0;
+}
