@@ -4,23 +4,32 @@
 
 namespace arkivo {
 
+namespace {
+
+// The next group code and value. After a reader that stopped at a name, the
+// code 0 line of this pair has been read already.
+bool nextPair(LineReader& in, bool& atName, double& code, std::string_view& value) {
+    code = 0;
+    if (atName) {
+        atName = false;
+    } else {
+        std::string_view codeLine;
+        if (!in.next(codeLine)) return false;
+        code = readNumber(codeLine);
+    }
+    return in.next(value);
+}
+
+}  // namespace
+
 void forEachEntity(LineReader& in,
                    const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity) {
     bool inEntities = false;
     bool sectionOpened = false;  // the pair before was 0/SECTION
-    bool atName = false;         // a reader has read the code line of this pair
-    std::string_view codeLine;
+    bool atName = false;
+    double code = 0;
     std::string_view value;
-    for (;;) {
-        double code = 0;
-        if (atName) {
-            atName = false;
-        } else {
-            if (!in.next(codeLine)) return;
-            code = readNumber(codeLine);
-        }
-        if (!in.next(value)) return;
-
+    while (nextPair(in, atName, code, value)) {
         if (sectionOpened) {
             sectionOpened = false;
             if (code == 2) {
@@ -48,22 +57,15 @@ void forEachEntity(LineReader& in,
 bool forEachBlockEntity(LineReader& in,
                         const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity) {
     bool atName = false;
-    std::string_view codeLine;
+    double code = 0;
     std::string_view value;
-    for (;;) {
-        double code = 0;
-        if (atName) {
-            atName = false;
-        } else {
-            if (!in.next(codeLine)) return false;
-            code = readNumber(codeLine);
-        }
-        if (!in.next(value)) return false;
+    while (nextPair(in, atName, code, value)) {
         if (code != 0) continue;
         const auto end = onEntity(value);
         if (end == ReaderEnd::Stop) return true;
         atName = end == ReaderEnd::AtName;
     }
+    return false;
 }
 
 }  // namespace arkivo
