@@ -14,6 +14,8 @@ inline constexpr const char* kRad = "rad";
 inline constexpr const char* kOffset = "offset";
 inline constexpr const char* kLine = "line";
 inline constexpr const char* kLim = "lim";
+// "最大偏差" in mm: "0" (or absent) leaves every arc as fitted.
+inline constexpr const char* kMaxDeviation = "maxDeviation";
 
 inline constexpr const char* kFlagSection = "Flg";
 inline constexpr const char* kViewerOption = "del";

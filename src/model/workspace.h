@@ -136,6 +136,9 @@ struct Workspace {
     std::int16_t polyFlags = 0;
     // LWPOLYLINE entities are smoothed too (an option, off by default).
     bool lwpolylineToo = false;
+    // "最大偏差" in mm, 0 for off: an output element that strays farther from
+    // the stretch of the polyline it replaces is written as that stretch.
+    double maxDeviation = 0;
     // The drawing ended inside a polyline, neither by its SEQEND nor by an
     // ENDSEC: a cut file, whose conversion would lose that polyline.
     bool sourceCut = false;
