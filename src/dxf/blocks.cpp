@@ -201,11 +201,15 @@ ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const En
 
 void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read) {
     ws.referenceWork = 0;
+    ws.referencesMet = 0;
     ws.tooManyReferences = false;
     ws.placements.clear();
     BlockTable blocks(in.text());
     forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
-        if (name == "INSERT") return drawInsert(ws, in, blocks, read);
+        if (name == "INSERT") {
+            ++ws.referencesMet;
+            return drawInsert(ws, in, blocks, read);
+        }
         return read(name, in);
     });
 }

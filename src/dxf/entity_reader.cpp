@@ -143,7 +143,8 @@ bool isClear(const Element& e) {
     const ArcGeom& a = e.arc;
     return e.kind == 0 && isZero(e.stX) && isZero(e.stY) && isZero(e.midX) && isZero(e.midY) &&
            isZero(e.enX) && isZero(e.enY) && isZero(a.cx) && isZero(a.cy) && isZero(a.sa) &&
-           isZero(a.ea) && isZero(a.ra) && isZero(a.bulge) && isZero(a.arcLen);
+           isZero(a.ea) && isZero(a.ra) && isZero(a.bulge) && isZero(a.arcLen) && e.firstSeg == 0 &&
+           e.segSpan == 0;
 }
 
 // How far a table must be cleared to look fully cleared: at least to `bound`,
@@ -280,7 +281,7 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     resetPolylineState(ws);
 }
 
-std::optional<CarriedEntity> readLineValues(Workspace& ws, LineReader& in) {
+std::optional<Shape> readLineValues(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 11, 21};
     double v[4] = {};
     readKeptCodes(in, codes, v);
@@ -288,12 +289,12 @@ std::optional<CarriedEntity> readLineValues(Workspace& ws, LineReader& in) {
         placePoint(ws.placements, v[0], v[1]);
         placePoint(ws.placements, v[2], v[3]);
     }
-    return CarriedEntity{CarriedEntity::Line, {v[0], v[1], v[2], v[3], 0}};
+    return Shape{Shape::Line, {v[0], v[1], v[2], v[3], 0}};
 }
 
-std::optional<CarriedEntity> readArcValues(Workspace& ws, LineReader& in) {
+std::optional<Shape> readArcValues(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 40, 50, 51};
-    CarriedEntity e{CarriedEntity::Arc, {}};
+    Shape e{Shape::Arc, {}};
     double(&v)[5] = e.values;
     readKeptCodes(in, codes, v);
     // Placed angles come out in 0 to 360, so the turn below leaves them alone.
@@ -304,32 +305,24 @@ std::optional<CarriedEntity> readArcValues(Workspace& ws, LineReader& in) {
     return e;
 }
 
-std::optional<CarriedEntity> readCircleValues(Workspace& ws, LineReader& in) {
+std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in) {
     static constexpr int codes[] = {10, 20, 40};
     double v[3] = {};
     readKeptCodes(in, codes, v);
     if (!ws.placements.empty() && !placeCircle(ws.placements, v[0], v[1], v[2])) return std::nullopt;
-    return CarriedEntity{CarriedEntity::Circle, {v[0], v[1], v[2], 0, 360}};
-}
-
-void addCarriedRow(Workspace& ws, const CarriedEntity& e) {
-    const double(&v)[5] = e.values;
-    if (e.kind == CarriedEntity::Line)
-        addLineRow(ws, v[0], v[1], v[2], v[3]);
-    else
-        addArcRow(ws, v[0], v[1], v[2], v[3], v[4]);
+    return Shape{Shape::Circle, {v[0], v[1], v[2], 0, 360}};
 }
 
 void readLineEntity(Workspace& ws, LineReader& in) {
-    if (const auto e = readLineValues(ws, in)) addCarriedRow(ws, *e);
+    if (const auto e = readLineValues(ws, in)) addShapeRow(ws, *e);
 }
 
 void readArcEntity(Workspace& ws, LineReader& in) {
-    if (const auto e = readArcValues(ws, in)) addCarriedRow(ws, *e);
+    if (const auto e = readArcValues(ws, in)) addShapeRow(ws, *e);
 }
 
 void readCircleEntity(Workspace& ws, LineReader& in) {
-    if (const auto e = readCircleValues(ws, in)) addCarriedRow(ws, *e);
+    if (const auto e = readCircleValues(ws, in)) addShapeRow(ws, *e);
 }
 
 bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
@@ -344,7 +337,8 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
     return true;
 }
 
-int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
+                const LeftOutEntity& leftOut) {
     ws.sourceCut = false;
     int polylines = 0;
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
@@ -359,6 +353,7 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert)
             return ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
+        if (leftOut) leftOut(name, !ws.placements.empty());
         return std::nullopt;
     });
     return polylines;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dxf/line_reader.h"
+#include "model/shape.h"
 #include "model/workspace.h"
 
 namespace arkivo {
@@ -37,20 +38,12 @@ PolylineStart readPolylineStart(Workspace& ws, LineReader& in);
 // ends it.
 void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
-// A LINE (start, end), ARC (centre, radius, start and end angle in degrees)
-// or CIRCLE (centre, radius; angles 0 and 360) as its reader reads it, before
-// it becomes a row.
-struct CarriedEntity {
-    enum Kind { Line, Arc, Circle } kind;
-    double values[5];
-};
-
-// Called just after the entity name; nullopt when its block reference leaves
+// Called just after the entity name: the LINE, ARC or CIRCLE as its reader
+// reads it, before it becomes a row; nullopt when its block reference leaves
 // it out (a circle or arc that a non-uniform scale makes an ellipse).
-std::optional<CarriedEntity> readLineValues(Workspace& ws, LineReader& in);
-std::optional<CarriedEntity> readArcValues(Workspace& ws, LineReader& in);
-std::optional<CarriedEntity> readCircleValues(Workspace& ws, LineReader& in);
-void addCarriedRow(Workspace& ws, const CarriedEntity& e);
+std::optional<Shape> readLineValues(Workspace& ws, LineReader& in);
+std::optional<Shape> readArcValues(Workspace& ws, LineReader& in);
+std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in);
 
 // Called just after the entity name; each adds one row to outLines.
 void readLineEntity(Workspace& ws, LineReader& in);
@@ -61,9 +54,15 @@ void readCircleEntity(Workspace& ws, LineReader& in);
 // names none of them.
 bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line);
 
+// Told of every entity the output does not carry, by name; `inBlock` when a
+// block reference placed it.
+using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
+
 // One pass over a whole drawing as the conversion run makes it: every
 // POLYLINE of the ENTITIES section goes to readPolyline, every LINE, ARC and
-// CIRCLE to its reader. Returns the number of polylines met.
-int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+// CIRCLE to its reader, any other entity to `leftOut`. Returns the number of
+// polylines met.
+int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
+                const LeftOutEntity& leftOut = {});
 
 }  // namespace arkivo

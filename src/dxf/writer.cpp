@@ -93,6 +93,14 @@ void addArcRow(Workspace& ws, double cx, double cy, double radius, double startD
     countRow(ws, kArcOverflowTitle);
 }
 
+void addShapeRow(Workspace& ws, const Shape& shape) {
+    const double(&v)[5] = shape.values;
+    if (shape.kind == Shape::Line)
+        addLineRow(ws, v[0], v[1], v[2], v[3]);
+    else
+        addArcRow(ws, v[0], v[1], v[2], v[3], v[4]);
+}
+
 void appendHeader(std::string& out) {
     for (std::string_view line : kHeader) appendLine(out, line);
 }

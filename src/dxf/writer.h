@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/shape.h"
 #include "model/workspace.h"
 
 namespace arkivo {
@@ -13,6 +14,7 @@ namespace arkivo {
 void addLineRow(Workspace& ws, double sx, double sy, double ex, double ey);
 void addArcRow(Workspace& ws, double cx, double cy, double radius, double startDeg,
                double endDeg);
+void addShapeRow(Workspace& ws, const Shape& shape);
 
 // The file as text, so that a caller can write it in one piece.
 void appendHeader(std::string& out);

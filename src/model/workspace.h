@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/conditions.h"
 #include "model/placement.h"
+#include "model/shape.h"
 
 namespace arkivo {
 
@@ -42,6 +44,10 @@ struct Element {
     double enX = 0;
     double enY = 0;
     ArcGeom arc;
+    // The source segments it stands for: `segSpan` of them from `firstSeg`
+    // on, wrapping round a closed polyline.
+    std::int16_t firstSeg = 0;
+    std::int16_t segSpan = 0;
 };
 
 // One straight segment of the chain being fitted.
@@ -129,6 +135,11 @@ struct Workspace {
     std::array<OutRow, kOutRowCapacity> outLines{};
     std::int16_t outCount = 0;
 
+    // What the last polyline was written as, and how many of its elements
+    // the shape guard wrote as their stretch of source instead.
+    std::vector<OutputPiece> polylineOutput;
+    int guardReplaced = 0;
+
     Conditions conditions;
 
     // Run flags.
@@ -149,6 +160,8 @@ struct Workspace {
     // Cells placed plus block entities visited in this pass, and whether
     // that went past the bound that keeps a hostile drawing from running long.
     long referenceWork = 0;
+    // Block references of the ENTITIES section met in this pass.
+    long referencesMet = 0;
     bool tooManyReferences = false;
     // A vertex of the polyline being read had a non-zero bulge.
     bool polylineCurved = false;

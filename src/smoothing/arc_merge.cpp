@@ -143,8 +143,11 @@ void copyElement(Workspace& ws, std::int16_t index) {
 
 // Appends one arc that replaces segList[first .. last].
 void buildMergedArc(Workspace& ws, std::int16_t first, std::int16_t last) {
-    const auto table = runPointTable(&ws.segList[static_cast<std::size_t>(first)], last - first + 1);
-    ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] = arcOverRun(ws, table);
+    const Element* run = &ws.segList[static_cast<std::size_t>(first)];
+    const auto table = runPointTable(run, last - first + 1);
+    Element& merged = ws.mergedList[static_cast<std::size_t>(ws.mergedCount)];
+    merged = arcOverRun(ws, table);
+    spanRun(merged, run, last - first + 1);
     ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
 }
 
@@ -208,7 +211,11 @@ void joinSeamArcs(Workspace& ws) {
         {a.midX, a.midY, std::abs(al / 2 - half), zl + al / 2},
         {a.enX, a.enY, std::abs(0 - half), zl + al},
     };
+    const std::int16_t firstSeg = z.firstSeg;
+    const int span = z.segSpan + a.segSpan;
     a = arcOverRun(ws, table);
+    a.firstSeg = firstSeg;
+    a.segSpan = static_cast<std::int16_t>(span);
     ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount - 1);
 }
 

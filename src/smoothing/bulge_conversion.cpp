@@ -111,16 +111,20 @@ void arcOfBulge(Workspace& ws, dxfConv& conv, double sx, double sy, double ex, d
     r.midY = ws.arcMidPoint.y;
 }
 
-Element segmentElement(Workspace& ws, dxfConv& conv, const Vertex& from, const Vertex& to) {
+Element segmentElement(Workspace& ws, dxfConv& conv, const Vertex& from, const Vertex& to,
+                       int index) {
     Element e;
     e.stX = from.x;
     e.stY = from.y;
     e.enX = to.x;
     e.enY = to.y;
-    if (from.bulge == 0) return e;
-
-    conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
-    return bulgeArcElement(ws, from.x, from.y, to.x, to.y, from.bulge);
+    if (from.bulge != 0) {
+        conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
+        e = bulgeArcElement(ws, from.x, from.y, to.x, to.y, from.bulge);
+    }
+    e.firstSeg = static_cast<std::int16_t>(index);
+    e.segSpan = 1;
+    return e;
 }
 
 }  // namespace
@@ -154,7 +158,7 @@ void convertBulgePolyline(Workspace& ws) {
     for (int i = 0; i + 1 < n; ++i) {
         ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
             segmentElement(ws, conv, ws.vertexList[static_cast<std::size_t>(i)],
-                           ws.vertexList[static_cast<std::size_t>(i + 1)]);
+                           ws.vertexList[static_cast<std::size_t>(i + 1)], i);
         ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
         if (ws.mergedCount > kMaxElements)
             endProgramWith(ws.toolkit, messages::kElementOverflow, messages::kElementOverflowTitle);
@@ -168,7 +172,7 @@ void convertBulgePolyline(Workspace& ws) {
     if (ws.polyFlags == 1 && (last.x != first.x || last.y != first.y)) {
         // No capacity check: with at most 3000 vertices the count stays in range.
         ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
-            segmentElement(ws, conv, last, first);
+            segmentElement(ws, conv, last, first, n - 1);
         ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
     }
 }

@@ -39,9 +39,18 @@ Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, do
     return e;
 }
 
+void spanRun(Element& merged, const Element* run, int count) {
+    merged.firstSeg = run[0].firstSeg;
+    int span = 0;
+    for (int k = 0; k < count; ++k) span += run[k].segSpan;
+    merged.segSpan = static_cast<std::int16_t>(span);
+}
+
 Element copiedElement(Workspace& ws, const Element& s) {
     Element t = arcElement(ws, s.stX, s.stY, s.enX, s.enY, s.arc);
     t.kind = s.kind;
+    t.firstSeg = s.firstSeg;
+    t.segSpan = s.segSpan;
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dxf/writer.h"
+#include "smoothing/deviation.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
 #include "smoothing/run_arc.h"
@@ -40,8 +41,10 @@ void copyToFinal(Workspace& ws, std::int16_t index) {
 }
 
 void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast) {
-    const auto table = runPointTable(&ws.mergedList[static_cast<std::size_t>(first)], pastLast - first);
+    const Element* run = &ws.mergedList[static_cast<std::size_t>(first)];
+    const auto table = runPointTable(run, pastLast - first);
     Element t = arcOverRun(ws, table);
+    spanRun(t, run, pastLast - first);
     // The direction only shows when the arc is written as a line.
     if (!(ws.threePointArc.bulge > 0)) {
         std::swap(t.stX, t.enX);
@@ -98,15 +101,59 @@ void groupByLength(Workspace& ws) {
     }
 }
 
+namespace {
+
+// The element as its row writes it: a line, or an arc too large for one, as
+// a LINE from its start to its end; a whole turn as a CIRCLE.
+Shape writtenShape(const Workspace& ws, const Element& e) {
+    if (e.kind == kLineKind || ws.conditions.line <= asSingle(e.arc.ra))
+        return {Shape::Line, {e.stX, e.stY, e.enX, e.enY, 0}};
+    const ArcGeom& a = e.arc;
+    const bool fullTurn = (a.sa == 0 && a.ea == 360) || (a.sa == 360 && a.ea == 0);
+    return {fullTurn ? Shape::Circle : Shape::Arc, {a.cx, a.cy, a.ra, a.sa, a.ea}};
+}
+
+void writePiece(Workspace& ws, const Shape& shape, int firstSeg, int segSpan) {
+    addShapeRow(ws, shape);
+    ws.polylineOutput.push_back(
+        {shape, static_cast<std::int16_t>(firstSeg), static_cast<std::int16_t>(segSpan)});
+}
+
+// The source's own segments of an element's stretch, in order: a LINE for a
+// straight one, the exact ARC of a bulge.
+void writeStretch(Workspace& ws, const Element& e) {
+    const int n = ws.vertexCount;
+    const int total = convertedSegmentCount(ws);
+    dxfConv conv(ws);
+    int k = e.firstSeg % total;
+    for (int j = 0; j < e.segSpan; ++j, k = (k + 1) % total) {
+        const Vertex& from = ws.vertexList[static_cast<std::size_t>(k)];
+        const Vertex& to = ws.vertexList[static_cast<std::size_t>((k + 1) % n)];
+        Shape segment{Shape::Line, {from.x, from.y, to.x, to.y, 0}};
+        if (from.bulge != 0) {
+            conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
+            const BulgeArc& b = ws.bulgeArc;
+            segment = {Shape::Arc, {b.cx, b.cy, b.ra, b.sa, b.ea}};
+        }
+        writePiece(ws, segment, k, 1);
+    }
+}
+
+}  // namespace
+
 void writeFinalList(Workspace& ws) {
+    ws.polylineOutput.clear();
+    ws.guardReplaced = 0;
+    const double guard = ws.maxDeviation;
     for (int i = 0; i < ws.finalCount; ++i) {
         const Element& e = ws.finalList[static_cast<std::size_t>(i)];
-        if (e.kind == kLineKind)
-            addLineRow(ws, e.stX, e.stY, e.enX, e.enY);
-        else if (ws.conditions.line <= asSingle(e.arc.ra))
-            addLineRow(ws, e.stX, e.stY, e.enX, e.enY);
-        else
-            addArcRow(ws, e.arc.cx, e.arc.cy, e.arc.ra, e.arc.sa, e.arc.ea);
+        const Shape shape = writtenShape(ws, e);
+        if (guard > 0 && e.segSpan > 0 && stretchDeviation(ws, e.firstSeg, e.segSpan, shape) > guard) {
+            writeStretch(ws, e);
+            ++ws.guardReplaced;
+            continue;
+        }
+        writePiece(ws, shape, e.firstSeg, e.segSpan);
     }
 }
 

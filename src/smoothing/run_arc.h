@@ -27,6 +27,9 @@ Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, do
 // its arc (a line, whose arc fields are 0, gets length 0 and mid point 0, 0).
 Element copiedElement(Workspace& ws, const Element& source);
 
+// Gives `merged` the source segments of `count` elements from `run` on.
+void spanRun(Element& merged, const Element* run, int count);
+
 // One entry of the point table of a run: a point of the run, its distance
 // value for choosing the middle point, and its position along the path.
 struct RunPoint {

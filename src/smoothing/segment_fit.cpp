@@ -135,6 +135,8 @@ void chordsToElements(Workspace& ws) {
             c.bulge = 0;
             e = lineElement(c.stX, c.stY, c.enX, c.enY);
         }
+        e.firstSeg = static_cast<std::int16_t>(s);
+        e.segSpan = 1;
     }
 }
 
@@ -144,6 +146,7 @@ void fitSegmentChain(Workspace& ws) {
     const auto& v = ws.vertexList;
     if (ws.vertexCount == 2) {
         ws.segList[0] = lineElement(v[0].x, v[0].y, v[1].x, v[1].y);
+        ws.segList[0].segSpan = 1;
         ws.segCount = 1;
         return;
     }

@@ -74,7 +74,7 @@ std::vector<Drawn> ours(const std::string& path) {
             readPolyline(*ws, from, record);
             return ReaderEnd::AtCode;
         }
-        std::optional<CarriedEntity> e;
+        std::optional<Shape> e;
         if (name == "LINE")
             e = readLineValues(*ws, from);
         else if (name == "ARC")
@@ -85,9 +85,9 @@ std::vector<Drawn> ours(const std::string& path) {
             return std::nullopt;
         if (e) {
             const double* v = e->values;
-            if (e->kind == CarriedEntity::Line) drawn.push_back({"LINE", {v[0], v[1], v[2], v[3]}});
-            if (e->kind == CarriedEntity::Arc) drawn.push_back({"ARC", {v[0], v[1], v[2], v[3], v[4]}});
-            if (e->kind == CarriedEntity::Circle) drawn.push_back({"CIRCLE", {v[0], v[1], v[2]}});
+            if (e->kind == Shape::Line) drawn.push_back({"LINE", {v[0], v[1], v[2], v[3]}});
+            if (e->kind == Shape::Arc) drawn.push_back({"ARC", {v[0], v[1], v[2], v[3], v[4]}});
+            if (e->kind == Shape::Circle) drawn.push_back({"CIRCLE", {v[0], v[1], v[2]}});
         }
         return ReaderEnd::AtName;
     };

@@ -1,0 +1,23 @@
+// An entity of the output as the conversion hands it to the writer: a LINE
+// (start, end), an ARC (centre, radius, start and end angle in degrees,
+// counter-clockwise) or a CIRCLE (centre, radius; angles 0 and 360).
+#pragma once
+
+#include <cstdint>
+
+namespace arkivo {
+
+struct Shape {
+    enum Kind : std::uint8_t { Line, Arc, Circle } kind = Line;
+    double values[5] = {};
+};
+
+// A shape written for a polyline, with the source segments it stands for:
+// `segSpan` of them from `firstSeg` on, wrapping round a closed polyline.
+struct OutputPiece {
+    Shape shape;
+    std::int16_t firstSeg = 0;
+    std::int16_t segSpan = 0;
+};
+
+}  // namespace arkivo

@@ -1,0 +1,94 @@
+#include "smoothing/deviation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "model/angles.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+double toSegment(double x, double y, double sx, double sy, double ex, double ey) {
+    const double dx = ex - sx;
+    const double dy = ey - sy;
+    const double lengthSq = dx * dx + dy * dy;
+    double t = lengthSq > 0 ? ((x - sx) * dx + (y - sy) * dy) / lengthSq : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - (sx + t * dx), y - (sy + t * dy));
+}
+
+const Vertex& vertexAt(const Workspace& ws, int i) { return ws.vertexList[static_cast<std::size_t>(i)]; }
+
+}  // namespace
+
+double distanceToShape(const Shape& shape, double x, double y) {
+    const double(&v)[5] = shape.values;
+    for (double value : v)
+        if (!std::isfinite(value)) return kInfinite;
+    if (shape.kind == Shape::Line) return toSegment(x, y, v[0], v[1], v[2], v[3]);
+
+    const double cx = v[0], cy = v[1], r = v[2];
+    const double fromCentre = std::hypot(x - cx, y - cy);
+    if (shape.kind == Shape::Circle) return std::abs(fromCentre - r);
+
+    // Counter-clockwise from the start angle; equal angles read as a whole turn.
+    double sweep = std::fmod(v[4] - v[3], 360.0);
+    if (sweep <= 0) sweep += 360;
+    double along = std::fmod(std::atan2(y - cy, x - cx) * 180 / kPi - v[3], 360.0);
+    if (along < 0) along += 360;
+    if (along <= sweep) return std::abs(fromCentre - r);
+    const double sa = v[3] * kPi / 180;
+    const double ea = v[4] * kPi / 180;
+    return std::min(std::hypot(x - (cx + r * std::cos(sa)), y - (cy + r * std::sin(sa))),
+                    std::hypot(x - (cx + r * std::cos(ea)), y - (cy + r * std::sin(ea))));
+}
+
+int convertedSegmentCount(const Workspace& ws) {
+    // The straight path counts its own chords; the bulge path closes as below.
+    if (ws.bulgeCount == 0) return ws.segCount;
+    const int n = ws.vertexCount;
+    if (n < 1) return 0;
+    const Vertex& first = vertexAt(ws, 0);
+    const Vertex& last = vertexAt(ws, n - 1);
+    const bool closing = ws.polyFlags == 1 && (last.x != first.x || last.y != first.y);
+    return n - 1 + (closing ? 1 : 0);
+}
+
+PathPoint segmentMidpoint(const Workspace& ws, int k) {
+    const Vertex& from = vertexAt(ws, k);
+    const Vertex& to = vertexAt(ws, (k + 1) % ws.vertexCount);
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    // The sagitta is bulge × half the chord, to the right of the chord for a
+    // counter-clockwise arc.
+    const double h = from.bulge / 2;
+    return {from.x + dx / 2 + h * dy, from.y + dy / 2 - h * dx};
+}
+
+double stretchDeviation(const Workspace& ws, int first, int span, const Shape& shape) {
+    const int n = ws.vertexCount;
+    const int total = convertedSegmentCount(ws);
+    if (n < 1 || total < 1) return 0;
+    double worst = 0;
+    auto measure = [&](double x, double y) { worst = std::max(worst, distanceToShape(shape, x, y)); };
+    int k = first % total;
+    for (int j = 0; j < span; ++j) {
+        const Vertex& start = vertexAt(ws, k);
+        measure(start.x, start.y);
+        const PathPoint mid = segmentMidpoint(ws, k);
+        measure(mid.x, mid.y);
+        if (j + 1 == span) {
+            const Vertex& end = vertexAt(ws, (k + 1) % n);
+            measure(end.x, end.y);
+        }
+        k = (k + 1) % total;
+    }
+    return worst;
+}
+
+}  // namespace arkivo
