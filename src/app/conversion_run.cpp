@@ -12,6 +12,7 @@
 #include "model/messages.h"
 #include "model/settings_names.h"
 #include "platform/toolkit.h"
+#include "report/conversion_report.h"
 #include "smoothing/pipeline.h"
 
 namespace arkivo {
@@ -71,6 +72,15 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
     ws.conditions = c;
     if (options.storeConditions) storeConditions(store, c);
 
+    std::optional<ReportCollector> collector;
+    if (options.report) {
+        options.report->drawing = srcPath;
+        collector.emplace(*options.report);
+    }
+    const PolylineConverter convert =
+        collector ? collector->converter() : PolylineConverter(convertPolyline);
+    const LeftOutEntity leftOut = collector ? collector->leftOut() : LeftOutEntity();
+
     int polylines = 0;
     std::optional<std::string> content;  // read once, held for every attempt
     for (int budget = c.lim; budget >= 0; --budget) {
@@ -92,7 +102,9 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
             return endRun(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath),
                           messages::kReadFaultTitle);
         LineReader in = LineReader::borrowing(*content);
-        polylines += scanDrawing(ws, in, convertPolyline);
+        if (collector) collector->beginPass();
+        polylines += scanDrawing(ws, in, convert, leftOut);
+        if (collector) collector->endPass(ws);
         if (ws.tooManyReferences)
             return endRun(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath),
                           messages::kReadFaultTitle);
@@ -119,6 +131,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                       messages::kWriteFaultTitle);
 
     result.outcome = RunOutcome::Written;
+    if (options.report) options.report->output = result.outPath;
     if (options.viewerAfter) {
         // The timer's tick beeps and restores the title.
         result.startViewerTimer = true;

@@ -12,6 +12,8 @@
 
 namespace arkivo {
 
+struct ConversionReport;
+
 enum class RunOutcome {
     Written,       // output written (completion shown, or viewer timer to start)
     NoSource,      // srcPath empty
@@ -35,6 +37,7 @@ struct RunOptions {
     bool storeConditions = true;   // the headless converter stores nothing
     std::string outPathOverride;   // non-empty: write here instead (headless -o)
     bool showCompletion = true;    // the headless converter prints it itself
+    ConversionReport* report = nullptr;  // filled with what the written pass did
 };
 
 RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,

@@ -15,11 +15,15 @@
 #include "app/conversion_run.h"
 #include "app/main_view.h"
 #include "app/source_selection.h"
+#include "dxf/drawing_names.h"
 #include "dxf/file_ops.h"
+#include "model/messages.h"
 #include "model/settings_names.h"
 #include "model/workspace.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/toolkit.h"
+#include "report/conversion_report.h"
+#include "report/qt/report_json.h"
 
 namespace {
 
@@ -71,6 +75,8 @@ struct Arguments {
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim;
     bool lwpolyline = false;
+    bool report = false;
+    std::optional<std::string> reportJson;
 };
 
 int exitStatusOf(SelectionOutcome outcome) {
@@ -91,9 +97,20 @@ int exitStatusOf(RunOutcome outcome) {
     }
 }
 
+void printReport(const ConversionReport& report, const std::string& prefix) {
+    const std::string table = reportTable(report);
+    std::size_t from = 0;
+    while (from < table.size()) {
+        const std::size_t end = table.find('\n', from);
+        std::cout << prefix << table.substr(from, end - from) << '\n';
+        from = end + 1;
+    }
+}
+
 // One drawing, as if it alone had been chosen and converted.
 int convertOne(const Arguments& args, const std::string& drawing, const ConditionTexts& boxes,
-               ConsoleToolkit& tk, SettingsStore& store, const std::string& prefix) {
+               ConsoleToolkit& tk, SettingsStore& store, const std::string& prefix,
+               ConversionReport& report) {
     tk.prefix = prefix;
     HeadlessView view;
     auto ws = Workspace::create(tk);
@@ -104,6 +121,7 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     RunOptions options;
     options.storeConditions = false;
     options.showCompletion = false;
+    options.report = &report;
     if (args.output) {
         srcPath = drawing;
         options.outPathOverride = *args.output;
@@ -113,6 +131,8 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     }
     const RunResult r = runConversion(*ws, store, view, srcPath, boxes, options);
     if (r.outcome == RunOutcome::Written) std::cout << prefix << completionText(r.outPath) << '\n';
+    if (args.report && (r.outcome == RunOutcome::Written || r.outcome == RunOutcome::NoPolyline))
+        printReport(report, prefix);
     return exitStatusOf(r.outcome);
 }
 
@@ -132,14 +152,26 @@ int convertAll(const Arguments& args) {
 
     const bool several = args.drawings.size() > 1;
     int worst = kWritten;
+    std::vector<ConversionReport> reports;
     for (const std::string& drawing : args.drawings) {
         int status;
+        ConversionReport& report = reports.emplace_back();
+        report.drawing = drawing;
         try {
-            status = convertOne(args, drawing, boxes, tk, store, several ? drawing + ": " : "");
+            status = convertOne(args, drawing, boxes, tk, store, several ? drawing + ": " : "", report);
         } catch (const ProgramEnd&) {
             status = kProgramEnded;
         }
         worst = std::max(worst, status);
+    }
+    if (args.reportJson) {
+        tk.prefix.clear();
+        const QByteArray json = reportsJson(reports);
+        if (!replaceFile(*args.reportJson, json.toStdString())) {
+            tk.messageBox(messages::cannotWrite(*args.reportJson), messages::kWriteFaultTitle,
+                          MessageButtons::Ok);
+            worst = std::max(worst, kBadUsageOrFile);
+        }
     }
     return worst;
 }
@@ -178,7 +210,13 @@ int main(int argc, char** argv) {
         QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM"));
     const QCommandLineOption lwpolyline(QStringLiteral("lwpolyline"),
         QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does."));
-    parser.addOptions({output, rad, offset, line, lim, lwpolyline});
+    const QCommandLineOption report(QStringLiteral("report"),
+        QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
+                       "entities out, the largest deviation from the source path and where it is, "
+                       "the five polylines that deviate most, and the entities the output does not carry."));
+    const QCommandLineOption reportJson(QStringLiteral("report-json"),
+        QStringLiteral("Write the whole report of every drawing to FILE as JSON."), QStringLiteral("FILE"));
+    parser.addOptions({output, rad, offset, line, lim, lwpolyline, report, reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),
@@ -207,6 +245,8 @@ int main(int argc, char** argv) {
     args.line = valueOf(parser, line);
     args.lim = valueOf(parser, lim);
     args.lwpolyline = parser.isSet(lwpolyline);
+    args.report = parser.isSet(report);
+    args.reportJson = valueOf(parser, reportJson);
     if (args.drawings.empty()) return usageFault(QStringLiteral("no DRAWING given"));
     if (args.output && args.drawings.size() > 1)
         return usageFault(QStringLiteral("-o takes one DRAWING only"));
@@ -215,6 +255,18 @@ int main(int argc, char** argv) {
     if (args.output && sameFile(*args.output, args.drawings.front()))
         return usageFault(QStringLiteral(
             "the output is the drawing itself; leave out -o to convert it in place with a backup"));
+
+    if (args.reportJson) {
+        if (args.reportJson->empty()) return usageFault(QStringLiteral("empty report file name"));
+        // Written last, the report must not take the place of a drawing, the
+        // output or a backup the run has just made.
+        const std::string& json = *args.reportJson;
+        bool clash = hasDxfEnding(json) || hasBakEnding(json) || (args.output && sameFile(json, *args.output));
+        for (const std::string& d : args.drawings) clash = clash || sameFile(json, d);
+        if (clash)
+            return usageFault(QStringLiteral(
+                "the report file would replace a drawing, the output or a backup; name it .json"));
+    }
 
     const int status = convertAll(args);
     std::cout.flush();

@@ -1,0 +1,249 @@
+#include "report/conversion_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "smoothing/pipeline.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+// A source point to measure, with the distance to the piece written for its
+// own segments: no nearest piece can be farther, so the points are measured
+// exactly only while that bound can still beat the largest found.
+struct Candidate {
+    PathPoint at;
+    double bound = kInfinite;
+    bool vertex = true;
+    int index = 0;
+};
+
+struct Box {
+    double minX = -kInfinite, minY = -kInfinite, maxX = kInfinite, maxY = kInfinite;
+
+    double distanceFrom(double x, double y) const {
+        const double dx = std::max({minX - x, 0.0, x - maxX});
+        const double dy = std::max({minY - y, 0.0, y - maxY});
+        return std::hypot(dx, dy);
+    }
+};
+
+Box boxOf(const Shape& s) {
+    const double(&v)[5] = s.values;
+    for (double value : v)
+        if (!std::isfinite(value)) return {};
+    if (s.kind == Shape::Line)
+        return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    const double r = std::abs(v[2]);
+    return {v[0] - r, v[1] - r, v[0] + r, v[1] + r};
+}
+
+std::string number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string deviationText(double d) {
+    return std::isfinite(d) ? number("%.6f", d) : std::string("no output");
+}
+
+std::string kindsText(const std::map<std::string, long>& kinds) {
+    std::string text;
+    for (const auto& [name, count] : kinds) {
+        if (!text.empty()) text += ", ";
+        text += name + " " + std::to_string(count);
+        if (name == "INSERT") text += " (drawn as the lines, arcs and polylines of its block)";
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+double ReportTotals::compression() const {
+    return fromPolylines() > 0 ? static_cast<double>(vertices) / static_cast<double>(fromPolylines()) : 0;
+}
+
+ReportTotals ConversionReport::totals() const {
+    ReportTotals t;
+    for (const PolylineReport& p : polylines) {
+        ++t.polylines;
+        t.vertices += p.vertices;
+        t.lines += p.lines;
+        t.arcs += p.arcs;
+        t.circles += p.circles;
+        t.guardReplaced += p.guardReplaced;
+        if (!t.worst || p.deviation > t.worst->deviation) t.worst = &p;
+    }
+    t.carried = std::max(0L, rowsWritten - t.fromPolylines());
+    return t;
+}
+
+std::vector<const PolylineReport*> ConversionReport::largestDeviations(std::size_t count) const {
+    std::vector<const PolylineReport*> order;
+    order.reserve(polylines.size());
+    for (const PolylineReport& p : polylines) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PolylineReport* a, const PolylineReport* b) { return a->deviation > b->deviation; });
+    if (order.size() > count) order.resize(count);
+    return order;
+}
+
+PolylineReport measurePolyline(const Workspace& ws) {
+    PolylineReport r;
+    const int n = ws.vertexCount;
+    r.vertices = n;
+    r.closed = (ws.polyFlags & 1) != 0;
+    r.placed = !ws.placements.empty();
+    r.guardReplaced = ws.guardReplaced;
+    const std::vector<OutputPiece>& pieces = ws.polylineOutput;
+    for (const OutputPiece& p : pieces) {
+        if (p.shape.kind == Shape::Line) ++r.lines;
+        else if (p.shape.kind == Shape::Arc) ++r.arcs;
+        else ++r.circles;
+    }
+    if (n < 1) return r;
+
+    const auto& v = ws.vertexList;
+    const Vertex& first = v[0];
+    const Vertex& last = v[static_cast<std::size_t>(n - 1)];
+    // The path as a drawing program draws it, closing segment included.
+    const bool closing = r.closed && n >= 2 && (last.x != first.x || last.y != first.y);
+    const int segments = n - 1 + (closing ? 1 : 0);
+
+    const int total = convertedSegmentCount(ws);
+    std::vector<int> owner(static_cast<std::size_t>(std::max(total, 0)), -1);
+    for (std::size_t i = 0; i < pieces.size() && total > 0; ++i)
+        for (int j = 0; j < pieces[i].segSpan; ++j)
+            owner[static_cast<std::size_t>((pieces[i].firstSeg + j) % total)] = static_cast<int>(i);
+    auto ownDistance = [&](int segment, const PathPoint& at) {
+        if (segment < 0 || segment >= total || owner[static_cast<std::size_t>(segment)] < 0) return kInfinite;
+        return distanceToShape(pieces[static_cast<std::size_t>(owner[static_cast<std::size_t>(segment)])].shape,
+                               at.x, at.y);
+    };
+
+    std::vector<Candidate> points;
+    points.reserve(static_cast<std::size_t>(n + segments));
+    for (int i = 0; i < n; ++i) {
+        Candidate c{{v[static_cast<std::size_t>(i)].x, v[static_cast<std::size_t>(i)].y}, kInfinite, true, i};
+        const int before = i > 0 ? i - 1 : (closing ? n - 1 : -1);
+        const int after = i < segments ? i : -1;
+        c.bound = std::min(ownDistance(before, c.at), ownDistance(after, c.at));
+        points.push_back(c);
+    }
+    for (int k = 0; k < segments; ++k) {
+        Candidate c{segmentMidpoint(ws, k), kInfinite, false, k};
+        c.bound = ownDistance(k, c.at);
+        points.push_back(c);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
+
+    std::vector<Box> boxes;
+    boxes.reserve(pieces.size());
+    for (const OutputPiece& p : pieces) boxes.push_back(boxOf(p.shape));
+
+    bool found = false;
+    for (const Candidate& c : points) {
+        if (found && !(c.bound > r.deviation)) break;
+        double nearest = c.bound;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (!(boxes[i].distanceFrom(c.at.x, c.at.y) < nearest)) continue;
+            nearest = std::min(nearest, distanceToShape(pieces[i].shape, c.at.x, c.at.y));
+        }
+        if (!found || nearest > r.deviation) {
+            found = true;
+            r.deviation = nearest;
+            r.worstAt = c.at;
+            r.worstIsVertex = c.vertex;
+            r.worstIndex = c.index;
+        }
+    }
+    return r;
+}
+
+void ReportCollector::beginPass() {
+    report_.polylines.clear();
+    report_.notCarried.clear();
+    report_.notCarriedInBlocks.clear();
+    report_.rowsWritten = 0;
+}
+
+PolylineConverter ReportCollector::converter() {
+    return [this](Workspace& ws) {
+        convertPolyline(ws);
+        PolylineReport r = measurePolyline(ws);
+        r.number = static_cast<int>(report_.polylines.size()) + 1;
+        report_.polylines.push_back(r);
+    };
+}
+
+LeftOutEntity ReportCollector::leftOut() {
+    return [this](std::string_view name, bool inBlock) {
+        // Parts of an entity, not entities: the end of a reference's attributes.
+        if (name == "SEQEND" || name == "VERTEX") return;
+        ++(inBlock ? report_.notCarriedInBlocks : report_.notCarried)[std::string(name)];
+    };
+}
+
+void ReportCollector::endPass(const Workspace& ws) {
+    // The reference itself is not in the output, though what it draws is.
+    if (ws.referencesMet > 0) report_.notCarried["INSERT"] += ws.referencesMet;
+    report_.rowsWritten = ws.outCount;
+}
+
+std::string reportTable(const ConversionReport& report, std::size_t top) {
+    const ReportTotals t = report.totals();
+    std::string s;
+    auto row = [&](const char* label, const std::string& value) {
+        s += "  ";
+        s += label;
+        s.append(20 - std::string_view(label).size(), ' ');
+        s += value + "\n";
+    };
+    s += "Report\n";
+    row("polylines", std::to_string(t.polylines));
+    row("vertices in", std::to_string(t.vertices));
+    row("entities out", std::to_string(t.entitiesOut()) + " (LINE " + std::to_string(t.lines) + ", ARC " +
+                            std::to_string(t.arcs) + ", CIRCLE " + std::to_string(t.circles) +
+                            " from polylines; " + std::to_string(t.carried) + " carried as they were)");
+    row("compression", t.fromPolylines() > 0 ? number("%.2f", t.compression()) + " : 1" : std::string("-"));
+    if (t.worst) {
+        const PolylineReport& w = *t.worst;
+        std::string where = deviationText(w.deviation) + (std::isfinite(w.deviation) ? " mm" : "") +
+                            ", polyline " + std::to_string(w.number) + ", " +
+                            (w.worstIsVertex ? "vertex " : "midpoint of segment ") +
+                            std::to_string(w.worstIndex + 1) + " at (" + number("%.6f", w.worstAt.x) + ", " +
+                            number("%.6f", w.worstAt.y) + ")";
+        row("largest deviation", where);
+    } else {
+        row("largest deviation", "-");
+    }
+    row("guard replaced", std::to_string(t.guardReplaced));
+    row("not carried", kindsText(report.notCarried));
+    if (!report.notCarriedInBlocks.empty()) row("not carried, blocks", kindsText(report.notCarriedInBlocks));
+
+    const auto worst = report.largestDeviations(top);
+    if (worst.empty()) return s;
+    s += "Largest deviations\n";
+    s += "  polyline  vertices  closed  LINE   ARC  CIRCLE  guard  deviation (mm)\n";
+    for (const PolylineReport* p : worst) {
+        s += "  " + padded(std::to_string(p->number), 8) + "  " + padded(std::to_string(p->vertices), 8) + "  " +
+             padded(p->closed ? "yes" : "no", 6) + "  " + padded(std::to_string(p->lines), 4) + "  " +
+             padded(std::to_string(p->arcs), 4) + "  " + padded(std::to_string(p->circles), 6) + "  " +
+             padded(std::to_string(p->guardReplaced), 5) + "  " + padded(deviationText(p->deviation), 14) + "\n";
+    }
+    return s;
+}
+
+}  // namespace arkivo

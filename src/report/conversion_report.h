@@ -1,0 +1,90 @@
+// What one conversion did to a drawing: per polyline, what it became and how
+// far the output strays from it; over the drawing, the totals and the
+// entities the output does not carry. Observes the run, changes nothing in it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dxf/entity_reader.h"
+#include "model/workspace.h"
+#include "smoothing/deviation.h"
+
+namespace arkivo {
+
+struct PolylineReport {
+    int number = 0;  // in reading order, from 1; a placed block's copies count each
+    int vertices = 0;
+    bool closed = false;
+    bool placed = false;  // drawn by a block reference
+    int lines = 0;
+    int arcs = 0;
+    int circles = 0;
+    int guardReplaced = 0;
+    // The largest distance from a vertex or segment midpoint to the nearest
+    // output of this polyline; infinite when nothing was written for it.
+    double deviation = 0;
+    PathPoint worstAt;
+    bool worstIsVertex = true;
+    int worstIndex = 0;  // the vertex, or the segment whose midpoint it is
+
+    int entitiesOut() const { return lines + arcs + circles; }
+};
+
+struct ReportTotals {
+    int polylines = 0;
+    long vertices = 0;
+    long lines = 0;
+    long arcs = 0;
+    long circles = 0;
+    long carried = 0;  // LINE, ARC and CIRCLE entities copied as they are
+    long guardReplaced = 0;
+    const PolylineReport* worst = nullptr;  // largest deviation, the first on a tie
+
+    long fromPolylines() const { return lines + arcs + circles; }
+    long entitiesOut() const { return fromPolylines() + carried; }
+    // Vertices in for each entity the polylines became; 0 when they became none.
+    double compression() const;
+};
+
+struct ConversionReport {
+    std::string drawing;
+    std::string output;  // empty when nothing was written
+    std::vector<PolylineReport> polylines;
+    long rowsWritten = 0;
+    // By entity name: those of the ENTITIES section, and those that block
+    // references place, counted once for each placement.
+    std::map<std::string, long> notCarried;
+    std::map<std::string, long> notCarriedInBlocks;
+
+    ReportTotals totals() const;
+    // The polylines by falling deviation, the earlier first on a tie.
+    std::vector<const PolylineReport*> largestDeviations(std::size_t count) const;
+};
+
+// Measures the polyline just converted in `ws` (its vertices, flags and the
+// pieces written for it).
+PolylineReport measurePolyline(const Workspace& ws);
+
+// Fills a report while a conversion runs; each pass over the drawing starts
+// it afresh, so that the pass that is written is the one reported.
+class ReportCollector {
+public:
+    explicit ReportCollector(ConversionReport& report) : report_(report) {}
+
+    void beginPass();
+    // The conversion of each polyline, followed by its measurement.
+    PolylineConverter converter();
+    LeftOutEntity leftOut();
+    void endPass(const Workspace& ws);
+
+private:
+    ConversionReport& report_;
+};
+
+// The report as the headless converter prints it: the totals, then the
+// `top` polylines of largest deviation. Every line ends with a newline.
+std::string reportTable(const ConversionReport& report, std::size_t top = 5);
+
+}  // namespace arkivo

@@ -1,0 +1,82 @@
+#include "report/qt/report_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <cmath>
+
+namespace arkivo {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QJsonValue measure(double value) { return std::isfinite(value) ? QJsonValue(value) : QJsonValue(); }
+
+QJsonObject kinds(long lines, long arcs, long circles) {
+    return {{"LINE", static_cast<qint64>(lines)}, {"ARC", static_cast<qint64>(arcs)},
+            {"CIRCLE", static_cast<qint64>(circles)}};
+}
+
+QJsonObject counts(const std::map<std::string, long>& byName) {
+    QJsonObject o;
+    for (const auto& [name, count] : byName) o.insert(text(name), static_cast<qint64>(count));
+    return o;
+}
+
+// Where the largest deviation is: the point, and the vertex or the segment
+// (whose midpoint it is), counted from 1.
+QJsonObject place(const PolylineReport& p) {
+    QJsonObject o{{"x", p.worstAt.x}, {"y", p.worstAt.y}};
+    o.insert(p.worstIsVertex ? "vertex" : "segmentMidpoint", p.worstIndex + 1);
+    return o;
+}
+
+QJsonObject polylineJson(const PolylineReport& p) {
+    QJsonObject o{{"number", p.number},
+                  {"vertices", p.vertices},
+                  {"closed", p.closed},
+                  {"placedByBlockReference", p.placed},
+                  {"entitiesOut", kinds(p.lines, p.arcs, p.circles)},
+                  {"guardReplaced", p.guardReplaced},
+                  {"deviation", measure(p.deviation)}};
+    if (p.vertices > 0) o.insert("deviationAt", place(p));
+    return o;
+}
+
+QJsonObject drawingJson(const ConversionReport& r) {
+    const ReportTotals t = r.totals();
+    QJsonObject totals{{"polylines", t.polylines},
+                       {"verticesIn", static_cast<qint64>(t.vertices)},
+                       {"entitiesOut", static_cast<qint64>(t.entitiesOut())},
+                       {"fromPolylines", kinds(t.lines, t.arcs, t.circles)},
+                       {"carried", static_cast<qint64>(t.carried)},
+                       {"compressionRatio", t.compression()},
+                       {"guardReplaced", static_cast<qint64>(t.guardReplaced)},
+                       {"largestDeviation", t.worst ? measure(t.worst->deviation) : QJsonValue()}};
+    if (t.worst) {
+        QJsonObject at = place(*t.worst);
+        at.insert("polyline", t.worst->number);
+        totals.insert("largestDeviationAt", at);
+    }
+    QJsonArray polylines;
+    for (const PolylineReport& p : r.polylines) polylines.append(polylineJson(p));
+    return {{"drawing", text(r.drawing)},
+            {"output", r.output.empty() ? QJsonValue() : QJsonValue(text(r.output))},
+            {"totals", totals},
+            {"polylines", polylines},
+            {"notCarried", counts(r.notCarried)},
+            {"notCarriedInBlockReferences", counts(r.notCarriedInBlocks)}};
+}
+
+}  // namespace
+
+QByteArray reportsJson(const std::vector<ConversionReport>& reports) {
+    QJsonArray drawings;
+    for (const ConversionReport& r : reports) drawings.append(drawingJson(r));
+    return QJsonDocument(QJsonObject{{"drawings", drawings}}).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace arkivo
