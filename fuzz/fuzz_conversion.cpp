@@ -1,6 +1,7 @@
 // The conversion run ("変換") of an arbitrary drawing. The first four bytes
 // choose the four condition boxes, so that every condition is explored along
-// with the drawing; the bytes stay part of the drawing. Besides the
+// with the drawing, and the fifth the viewer, the report and the shape guard;
+// the bytes stay part of the drawing. Besides the
 // sanitizers' findings, a written output that departs from the documented
 // form (a number that is not a plain decimal, a broken row), or a source that
 // changed, ends the run as a crash.
@@ -19,6 +20,7 @@
 #include "model/workspace.h"
 #include "output_drawing.h"
 #include "recording_view.h"
+#include "report/conversion_report.h"
 
 namespace {
 
@@ -67,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunOptions options;
     options.outPathOverride = s.folder.file("out.dxf");
     options.viewerAfter = (byteAt(data, size, 4) & 1) != 0;
+    // The report and the shape guard measure every polyline: both are fed too.
+    ConversionReport report;
+    if ((byteAt(data, size, 4) & 2) != 0) options.report = &report;
+    static constexpr double kGuards[] = {0, 0.05, 1e-9, 10};
+    s.ws->maxDeviation = kGuards[(byteAt(data, size, 4) >> 2) & 3];
 
     test::FakeSettingsStore store;
     test::RecordingView view;

@@ -29,7 +29,7 @@ struct Box {
     double distanceFrom(double x, double y) const {
         const double dx = std::max({minX - x, 0.0, x - maxX});
         const double dy = std::max({minY - y, 0.0, y - maxY});
-        return std::hypot(dx, dy);
+        return std::sqrt(dx * dx + dy * dy);
     }
 };
 
@@ -126,10 +126,14 @@ PolylineReport measurePolyline(const Workspace& ws) {
     for (std::size_t i = 0; i < pieces.size() && total > 0; ++i)
         for (int j = 0; j < pieces[i].segSpan; ++j)
             owner[static_cast<std::size_t>((pieces[i].firstSeg + j) % total)] = static_cast<int>(i);
-    auto ownDistance = [&](int segment, const PathPoint& at) {
-        if (segment < 0 || segment >= total || owner[static_cast<std::size_t>(segment)] < 0) return kInfinite;
-        return distanceToShape(pieces[static_cast<std::size_t>(owner[static_cast<std::size_t>(segment)])].shape,
-                               at.x, at.y);
+    std::vector<ShapeDistance> distances;
+    distances.reserve(pieces.size());
+    for (const OutputPiece& p : pieces) distances.emplace_back(p.shape);
+    auto ownerOf = [&](int segment) {
+        return segment < 0 || segment >= total ? -1 : owner[static_cast<std::size_t>(segment)];
+    };
+    auto ownDistance = [&](int piece, const PathPoint& at) {
+        return piece < 0 ? kInfinite : distances[static_cast<std::size_t>(piece)](at.x, at.y);
     };
 
     std::vector<Candidate> points;
@@ -138,36 +142,47 @@ PolylineReport measurePolyline(const Workspace& ws) {
         Candidate c{{v[static_cast<std::size_t>(i)].x, v[static_cast<std::size_t>(i)].y}, kInfinite, true, i};
         const int before = i > 0 ? i - 1 : (closing ? n - 1 : -1);
         const int after = i < segments ? i : -1;
-        c.bound = std::min(ownDistance(before, c.at), ownDistance(after, c.at));
+        const int ownBefore = ownerOf(before);
+        const int ownAfter = ownerOf(after);
+        c.bound = ownDistance(ownBefore, c.at);
+        if (ownAfter != ownBefore) c.bound = std::min(c.bound, ownDistance(ownAfter, c.at));
         points.push_back(c);
     }
     for (int k = 0; k < segments; ++k) {
         Candidate c{segmentMidpoint(ws, k), kInfinite, false, k};
-        c.bound = ownDistance(k, c.at);
+        c.bound = ownDistance(ownerOf(k), c.at);
         points.push_back(c);
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
-
     std::vector<Box> boxes;
     boxes.reserve(pieces.size());
     for (const OutputPiece& p : pieces) boxes.push_back(boxOf(p.shape));
-
-    bool found = false;
-    for (const Candidate& c : points) {
-        if (found && !(c.bound > r.deviation)) break;
+    auto nearestPiece = [&](const Candidate& c) {
         double nearest = c.bound;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             if (!(boxes[i].distanceFrom(c.at.x, c.at.y) < nearest)) continue;
-            nearest = std::min(nearest, distanceToShape(pieces[i].shape, c.at.x, c.at.y));
+            nearest = std::min(nearest, distances[i](c.at.x, c.at.y));
         }
-        if (!found || nearest > r.deviation) {
-            found = true;
-            r.deviation = nearest;
-            r.worstAt = c.at;
-            r.worstIsVertex = c.vertex;
-            r.worstIndex = c.index;
-        }
+        return nearest;
+    };
+    auto take = [&](const Candidate& c, double d) {
+        r.deviation = d;
+        r.worstAt = c.at;
+        r.worstIsVertex = c.vertex;
+        r.worstIndex = c.index;
+    };
+
+    // Starting from the point of largest bound, only points whose bound
+    // beats the largest distance found so far are measured against every
+    // piece: as a rule the piece of a point's own segments is the nearest,
+    // and that first point settles it.
+    if (points.empty()) return r;
+    const auto top = std::max_element(points.begin(), points.end(),
+                                      [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+    take(*top, nearestPiece(*top));
+    for (const Candidate& c : points) {
+        if (!(c.bound > r.deviation) || &c == &*top) continue;
+        const double d = nearestPiece(c);
+        if (d > r.deviation) take(c, d);
     }
     return r;
 }

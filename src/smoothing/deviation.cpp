@@ -13,40 +13,62 @@ namespace {
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
+// Plain rather than std::hypot, which is several times slower; drawings stay
+// far from the magnitudes where the squares would overflow.
+double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 double toSegment(double x, double y, double sx, double sy, double ex, double ey) {
     const double dx = ex - sx;
     const double dy = ey - sy;
     const double lengthSq = dx * dx + dy * dy;
     double t = lengthSq > 0 ? ((x - sx) * dx + (y - sy) * dy) / lengthSq : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(x - (sx + t * dx), y - (sy + t * dy));
+    return length(x - (sx + t * dx), y - (sy + t * dy));
 }
 
 const Vertex& vertexAt(const Workspace& ws, int i) { return ws.vertexList[static_cast<std::size_t>(i)]; }
 
 }  // namespace
 
-double distanceToShape(const Shape& shape, double x, double y) {
-    const double(&v)[5] = shape.values;
-    for (double value : v)
-        if (!std::isfinite(value)) return kInfinite;
-    if (shape.kind == Shape::Line) return toSegment(x, y, v[0], v[1], v[2], v[3]);
+ShapeDistance::ShapeDistance(const Shape& shape) : shape_(shape) {
+    for (double value : shape.values)
+        if (!std::isfinite(value)) finite_ = false;
+    if (!finite_ || shape.kind != Shape::Arc) return;
+    // Counter-clockwise from the start angle; equal angles read as a whole turn.
+    double sweep = std::fmod(shape.values[4] - shape.values[3], 360.0);
+    if (sweep <= 0) sweep += 360;
+    wholeTurn_ = sweep >= 360;
+    overHalf_ = sweep > 180;
+    const double sa = shape.values[3] * kPi / 180;
+    const double ea = shape.values[4] * kPi / 180;
+    startX_ = std::cos(sa);
+    startY_ = std::sin(sa);
+    endX_ = std::cos(ea);
+    endY_ = std::sin(ea);
+}
+
+double ShapeDistance::operator()(double x, double y) const {
+    if (!finite_) return kInfinite;
+    const double(&v)[5] = shape_.values;
+    if (shape_.kind == Shape::Line) return toSegment(x, y, v[0], v[1], v[2], v[3]);
 
     const double cx = v[0], cy = v[1], r = v[2];
-    const double fromCentre = std::hypot(x - cx, y - cy);
-    if (shape.kind == Shape::Circle) return std::abs(fromCentre - r);
+    const double dx = x - cx;
+    const double dy = y - cy;
+    const double fromCentre = length(dx, dy);
+    if (shape_.kind == Shape::Circle || wholeTurn_) return std::abs(fromCentre - r);
 
-    // Counter-clockwise from the start angle; equal angles read as a whole turn.
-    double sweep = std::fmod(v[4] - v[3], 360.0);
-    if (sweep <= 0) sweep += 360;
-    double along = std::fmod(std::atan2(y - cy, x - cx) * 180 / kPi - v[3], 360.0);
-    if (along < 0) along += 360;
-    if (along <= sweep) return std::abs(fromCentre - r);
-    const double sa = v[3] * kPi / 180;
-    const double ea = v[4] * kPi / 180;
-    return std::min(std::hypot(x - (cx + r * std::cos(sa)), y - (cy + r * std::sin(sa))),
-                    std::hypot(x - (cx + r * std::cos(ea)), y - (cy + r * std::sin(ea))));
+    // Within the sweep by the sides of the two end directions; past half a
+    // turn, by not lying strictly within the gap that the arc leaves.
+    const double leftOfStart = startX_ * dy - startY_ * dx;
+    const double rightOfEnd = dx * endY_ - dy * endX_;
+    const bool within = overHalf_ ? !(leftOfStart < 0 && rightOfEnd < 0)
+                                  : leftOfStart >= 0 && rightOfEnd >= 0;
+    if (within) return std::abs(fromCentre - r);
+    return std::min(length(dx - r * startX_, dy - r * startY_), length(dx - r * endX_, dy - r * endY_));
 }
+
+double distanceToShape(const Shape& shape, double x, double y) { return ShapeDistance(shape)(x, y); }
 
 int convertedSegmentCount(const Workspace& ws) {
     // The straight path counts its own chords; the bulge path closes as below.
@@ -74,8 +96,9 @@ double stretchDeviation(const Workspace& ws, int first, int span, const Shape& s
     const int n = ws.vertexCount;
     const int total = convertedSegmentCount(ws);
     if (n < 1 || total < 1) return 0;
+    const ShapeDistance distance(shape);
     double worst = 0;
-    auto measure = [&](double x, double y) { worst = std::max(worst, distanceToShape(shape, x, y)); };
+    auto measure = [&](double x, double y) { worst = std::max(worst, distance(x, y)); };
     int k = first % total;
     for (int j = 0; j < span; ++j) {
         const Vertex& start = vertexAt(ws, k);

@@ -15,7 +15,21 @@ struct PathPoint {
 
 // Distance to the nearest point of a shape: of the segment, of the circle, or
 // of the arc within its angles (else the nearer end). Infinite when the shape
-// holds a value that is not finite.
+// holds a value that is not finite. The arc's directions are worked out once,
+// for the many points measured against it.
+class ShapeDistance {
+public:
+    explicit ShapeDistance(const Shape& shape);
+    double operator()(double x, double y) const;
+
+private:
+    Shape shape_;
+    bool finite_ = true;
+    bool wholeTurn_ = false;
+    bool overHalf_ = false;  // sweeps more than half a turn
+    double startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0;  // unit directions from the centre
+};
+
 double distanceToShape(const Shape& shape, double x, double y);
 
 // The segments the conversion made of the polyline in vertexList: one per
