@@ -14,6 +14,7 @@
 #include "app/conditions.h"
 #include "app/conversion_run.h"
 #include "app/main_view.h"
+#include "app/max_deviation.h"
 #include "app/source_selection.h"
 #include "dxf/file_ops.h"
 #include "model/settings_names.h"
@@ -69,7 +70,7 @@ private:
 struct Arguments {
     std::vector<std::string> drawings;
     std::optional<std::string> output;
-    std::optional<std::string> rad, offset, line, lim;
+    std::optional<std::string> rad, offset, line, lim, maxDeviation;
     bool lwpolyline = false;
 };
 
@@ -100,6 +101,8 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     ws->lwpolylineToo = args.lwpolyline ||
                         store.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                           settings::kLwpolylineOption, "0") == "1";
+    ws->maxDeviation =
+        args.maxDeviation ? *maxDeviationFromText(*args.maxDeviation) : readMaxDeviation(store);
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -126,6 +129,11 @@ int convertAll(const Arguments& args) {
     if (args.lim) boxes.lim = *args.lim;
     // Refused before any selection, so that a slip in a condition makes no backup.
     if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
+        tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
+        return kBadUsageOrFile;
+    }
+    if (const std::string fault = args.maxDeviation ? maxDeviationFault(*args.maxDeviation) : "";
+        !fault.empty()) {
         tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
         return kBadUsageOrFile;
     }
@@ -179,6 +187,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption lwpolyline(QStringLiteral("lwpolyline"),
         QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does."));
     parser.addOptions({output, rad, offset, line, lim, lwpolyline});
+    const QCommandLineOption maxDeviation(QStringLiteral("max-deviation"),
+        QStringLiteral("As the \"形状を保つ...\" item: where a result strays farther than MM from "
+                       "its polyline, the polyline's own segments are kept; 0 is off (stored: 0)."),
+        QStringLiteral("MM"));
+    parser.addOption(maxDeviation);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),
@@ -207,6 +220,7 @@ int main(int argc, char** argv) {
     args.line = valueOf(parser, line);
     args.lim = valueOf(parser, lim);
     args.lwpolyline = parser.isSet(lwpolyline);
+    args.maxDeviation = valueOf(parser, maxDeviation);
     if (args.drawings.empty()) return usageFault(QStringLiteral("no DRAWING given"));
     if (args.output && args.drawings.size() > 1)
         return usageFault(QStringLiteral("-o takes one DRAWING only"));
