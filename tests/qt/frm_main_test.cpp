@@ -369,6 +369,9 @@ TEST_F(main_window, the_shape_guard_sits_under_the_lwpolyline_item_and_asks_like
         auto* box = d.findChild<QLineEdit*>("Text1");
         EXPECT_EQ(box->width(), this->box("Text2")->width());
         EXPECT_EQ(box->font(), this->box("Text2")->font());
+        d.show();
+        d.setWindowState(Qt::WindowMinimized);
+        EXPECT_FALSE(d.windowState() & Qt::WindowMinimized);
         return int(QDialog::Rejected);
     });
     maxDeviationItem()->trigger();

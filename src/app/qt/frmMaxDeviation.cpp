@@ -1,6 +1,7 @@
 #include "app/qt/frmMaxDeviation.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,14 @@ void frmMaxDeviation::accept() {
     }
     value_ = *maxDeviationFromText(text);
     QDialog::accept();
+}
+
+void frmMaxDeviation::changeEvent(QEvent* event) {
+    // Minimised, the modal dialog would leave the main window blocked with
+    // nothing to click.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    QDialog::changeEvent(event);
 }
 
 }  // namespace arkivo

@@ -21,6 +21,9 @@ public:
     // OK: takes the typed value, or shows why not and stays open.
     void accept() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     Toolkit& toolkit_;
     QLineEdit* box_ = nullptr;
