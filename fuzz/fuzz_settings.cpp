@@ -1,15 +1,18 @@
 // The settings file as another program or a damaged disk may leave it: the
 // conversion conditions read through the Qt settings store, shown in the
-// boxes and taken from them as a run takes them.
+// boxes and taken from them as a run takes them; "最大偏差" as the window reads
+// it, which must come out a value the dialog would take again.
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/conditions.h"
+#include "app/max_deviation.h"
 #include "fuzz_folder.h"
 #include "platform/qt/qt_settings_store.h"
 
@@ -43,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConditionTexts texts = storedConditionTexts(store);
     conditionTextsFault(texts);
     conditionsFromTexts(texts);
+    const double mm = readMaxDeviation(store);
+    if (!(mm >= 0) || !maxDeviationFromText(maxDeviationText(mm))) std::abort();
     return 0;
 }

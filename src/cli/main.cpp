@@ -14,6 +14,7 @@
 #include "app/conditions.h"
 #include "app/conversion_run.h"
 #include "app/main_view.h"
+#include "app/max_deviation.h"
 #include "app/source_selection.h"
 #include "dxf/drawing_names.h"
 #include "dxf/file_ops.h"
@@ -73,7 +74,7 @@ private:
 struct Arguments {
     std::vector<std::string> drawings;
     std::optional<std::string> output;
-    std::optional<std::string> rad, offset, line, lim;
+    std::optional<std::string> rad, offset, line, lim, maxDeviation;
     bool lwpolyline = false;
     bool report = false;
     std::optional<std::string> reportJson;
@@ -117,6 +118,8 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     ws->lwpolylineToo = args.lwpolyline ||
                         store.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                           settings::kLwpolylineOption, "0") == "1";
+    ws->maxDeviation =
+        args.maxDeviation ? *maxDeviationFromText(*args.maxDeviation) : readMaxDeviation(store);
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -146,6 +149,11 @@ int convertAll(const Arguments& args) {
     if (args.lim) boxes.lim = *args.lim;
     // Refused before any selection, so that a slip in a condition makes no backup.
     if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
+        tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
+        return kBadUsageOrFile;
+    }
+    if (const std::string fault = args.maxDeviation ? maxDeviationFault(*args.maxDeviation) : "";
+        !fault.empty()) {
         tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
         return kBadUsageOrFile;
     }
@@ -210,13 +218,17 @@ int main(int argc, char** argv) {
         QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM"));
     const QCommandLineOption lwpolyline(QStringLiteral("lwpolyline"),
         QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does."));
+    const QCommandLineOption maxDeviation(QStringLiteral("max-deviation"),
+        QStringLiteral("As the \"形状を保つ...\" item: where a result strays farther than MM from "
+                       "its polyline, the polyline's own segments are kept; 0 is off (stored: 0)."),
+        QStringLiteral("MM"));
     const QCommandLineOption report(QStringLiteral("report"),
         QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
                        "entities out, the largest deviation from the source path and where it is, "
                        "the five polylines that deviate most, and the entities the output does not carry."));
     const QCommandLineOption reportJson(QStringLiteral("report-json"),
         QStringLiteral("Write the whole report of every drawing to FILE as JSON."), QStringLiteral("FILE"));
-    parser.addOptions({output, rad, offset, line, lim, lwpolyline, report, reportJson});
+    parser.addOptions({output, rad, offset, line, lim, lwpolyline, maxDeviation, report, reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),
@@ -245,6 +257,7 @@ int main(int argc, char** argv) {
     args.line = valueOf(parser, line);
     args.lim = valueOf(parser, lim);
     args.lwpolyline = parser.isSet(lwpolyline);
+    args.maxDeviation = valueOf(parser, maxDeviation);
     args.report = parser.isSet(report);
     args.reportJson = valueOf(parser, reportJson);
     if (args.drawings.empty()) return usageFault(QStringLiteral("no DRAWING given"));

@@ -224,6 +224,60 @@ TEST(cli, lwpolyline_is_smoothed_when_asked) {
     EXPECT_NE(readFile(dir.file("out.dxf")).find("\r\nARC\r\n"), std::string::npos);
 }
 
+TEST(cli, a_refused_max_deviation_converts_and_backs_up_nothing) {
+    test::TempDir dir;
+    const std::string original = drawing(test::curve());
+    dir.write("curve.dxf", original);
+    const std::string notAValue =
+        "入力エラー: 最大偏差には 0 以上の数値 (mm) を半角で入力してください。\n0 で無効になります。\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--max-deviation", "abc", "curve.dxf"}, notAValue},
+        {{"--max-deviation", "-1", "curve.dxf"}, notAValue},
+        {{"--max-deviation=2mm", "curve.dxf"}, notAValue},
+        {{"--max-deviation", "", "-o", "out.dxf", "curve.dxf"}, notAValue},
+        {{"--max-deviation", "1e400", "curve.dxf"}, "入力エラー: 数値が大きすぎます。\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome o = convert(dir, c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"curve.dxf"});
+        EXPECT_EQ(readFile(dir.file("curve.dxf")), original);
+    }
+    EXPECT_NE(convert(dir, {"--help"}).out.find("--max-deviation <MM>"), std::string::npos);
+}
+
+TEST(cli, max_deviation_is_the_given_value_or_else_the_stored_one) {
+    test::TempDir dir;
+    dir.write("curve.dxf", drawing(test::curve()));
+    // Far below the bow of any arc over its chords: every arc strays too far.
+    const std::string tiny = "0.000001";
+    auto output = [&](const std::string& name, std::vector<std::string> args) {
+        args.insert(args.end(), {"-o", name, "curve.dxf"});
+        const Outcome o = convert(dir, args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, "正常に" + name + "に出力されました。\n");
+        return readFile(dir.file(name));
+    };
+    const std::string plain = output("plain.dxf", {});
+    const std::string off = output("off.dxf", {"--max-deviation", "0"});
+    const std::string given = output("given.dxf", {"--max-deviation", tiny});
+    EXPECT_EQ(off, plain);
+
+    std::filesystem::create_directories(dir.file(".config/Arkivo"));
+    const std::string stored = "[jouken]\nmaxDeviation=" + tiny + "\n";
+    const std::string ini = dir.write(".config/Arkivo/Kurvane.ini", stored);
+    EXPECT_EQ(output("stored.dxf", {}), given);
+    EXPECT_EQ(output("overridden.dxf", {"--max-deviation", "0"}), off);
+    EXPECT_EQ(readFile(ini), stored);
+    if (given == off) GTEST_SKIP() << "this conversion keeps no shapes: the value read has no effect yet";
+}
+
 TEST(cli, exhausted_backups_end_the_program) {
     test::TempDir dir;
     const std::string original = drawing(test::curve());

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,40 @@ protected:
         return path;
     }
     std::string folder() const { return dir.path().toStdString(); }
+
+    // One answer to the "形状を保つ..." dialog: a text typed and OK, or キャンセル.
+    using Step = std::optional<QString>;
+    struct DialogSeen {
+        QString shown;                  // the box as the dialog opened
+        std::vector<QString> boxAfter;  // after each step
+        std::vector<bool> openAfter;
+    };
+    // Chooses "形状を保つ..." and answers its dialog through its own widgets.
+    DialogSeen chooseMaxDeviation(const std::vector<Step>& steps) {
+        DialogSeen seen;
+        window().setDialogRunner([&](QDialog& d) {
+            d.show();
+            auto* box = d.findChild<QLineEdit*>("Text1");
+            seen.shown = box->text();
+            for (const Step& step : steps) {
+                if (step) box->setText(*step);
+                dialogButton(d, step ? "OK" : "キャンセル")->click();
+                seen.boxAfter.push_back(box->text());
+                seen.openAfter.push_back(d.isVisible());
+            }
+            return d.result();
+        });
+        maxDeviationItem()->trigger();
+        return seen;
+    }
+    static QPushButton* dialogButton(QDialog& d, const QString& text) {
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+    QAction* maxDeviationItem() { return window().findChild<QAction*>("mnuMaxDeviation"); }
+    std::string storedMaxDeviation() const { return store.value("Kurvane", "jouken", "maxDeviation"); }
     std::string title() { return window().windowTitle().toStdString(); }
 
     QTemporaryDir dir;
@@ -243,6 +280,101 @@ TEST_F(main_window, the_lwpolyline_choice_is_stored_and_read_back) {
     EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "0");
     item->trigger();
     EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "1");
+}
+
+TEST_F(main_window, the_shape_guard_is_checked_exactly_while_its_value_is_above_zero) {
+    ASSERT_NE(maxDeviationItem(), nullptr);
+    EXPECT_FALSE(maxDeviationItem()->isChecked());
+    const Step cancel = std::nullopt;
+    const struct {
+        Step step;
+        const char* shown;
+        double mm;
+        const char* stored;  // "" when never stored
+    } cases[] = {
+        {cancel, "0", 0, ""},  // the click alone must not check it
+        {"1.5", "0", 1.5, "1.5"},
+        {cancel, "1.5", 1.5, "1.5"},
+        {" .25 ", "1.5", 0.25, ".25"},
+        {"0", ".25", 0, "0"},
+        {"1e300", "0", 1e300, "1E+300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step ? c.step->toStdString() : "キャンセル");
+        const DialogSeen seen = chooseMaxDeviation({c.step});
+        EXPECT_EQ(seen.shown, c.shown);
+        EXPECT_EQ(seen.openAfter, std::vector<bool>{false});
+        EXPECT_EQ(maxDeviationItem()->isChecked(), c.mm > 0);
+        EXPECT_EQ(ws->maxDeviation, c.mm);
+        EXPECT_EQ(storedMaxDeviation(), c.stored);
+    }
+    EXPECT_TRUE(toolkit.messages.empty());
+}
+
+TEST_F(main_window, a_refused_shape_guard_value_keeps_the_dialog_open_with_the_text) {
+    const DialogSeen seen = chooseMaxDeviation({"-2", "1,5", "1.5"});
+    EXPECT_EQ(seen.boxAfter, (std::vector<QString>{"-2", "1,5", "1.5"}));
+    EXPECT_EQ(seen.openAfter, (std::vector<bool>{true, true, false}));
+    ASSERT_EQ(toolkit.messages.size(), 2u);
+    for (const auto& m : toolkit.messages) {
+        EXPECT_EQ(m.text, "最大偏差には 0 以上の数値 (mm) を半角で入力してください。\n0 で無効になります。");
+        EXPECT_EQ(m.title, "入力エラー");
+    }
+    EXPECT_TRUE(maxDeviationItem()->isChecked());
+    EXPECT_EQ(ws->maxDeviation, 1.5);
+
+    // Given up on with キャンセル, a refused value changes nothing.
+    toolkit.messages.clear();
+    chooseMaxDeviation({"abc", std::nullopt});
+    EXPECT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_TRUE(maxDeviationItem()->isChecked());
+    EXPECT_EQ(ws->maxDeviation, 1.5);
+    EXPECT_EQ(storedMaxDeviation(), "1.5");
+}
+
+TEST_F(main_window, starts_with_the_stored_shape_guard) {
+    const struct {
+        const char* stored;  // nullptr: nothing stored
+        double mm;
+    } cases[] = {{nullptr, 0}, {"2.5", 2.5}, {".05", 0.05}, {"0", 0}, {"-1", 0}, {"abc", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing");
+        store.values.clear();
+        if (c.stored) store.values[{"Kurvane", "jouken", "maxDeviation"}] = c.stored;
+        ws->maxDeviation = 7;
+        frmMain w(toolkit, store, *ws);
+        EXPECT_EQ(w.findChild<QAction*>("mnuMaxDeviation")->isChecked(), c.mm > 0);
+        EXPECT_EQ(ws->maxDeviation, c.mm);
+    }
+}
+
+TEST_F(main_window, the_shape_guard_sits_under_the_lwpolyline_item_and_asks_like_the_window) {
+    const QList<QAction*> items = menuAction("ファイル(&F)")->menu()->actions();
+    const qsizetype at = items.indexOf(maxDeviationItem());
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(items[at - 1]->objectName(), "mnuLwpolyline");
+    EXPECT_EQ(maxDeviationItem()->text(), "形状を保つ...");
+    EXPECT_TRUE(maxDeviationItem()->isCheckable());
+
+    window().setDialogRunner([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "形状を保つ");
+        EXPECT_TRUE(d.isModal());
+        EXPECT_EQ(d.parentWidget(), &window());
+        QStringList labels, buttons;
+        for (auto* l : d.findChildren<QLabel*>()) labels << l->text();
+        for (auto* b : d.findChildren<QPushButton*>()) buttons << b->text();
+        EXPECT_TRUE(labels.contains("最大偏差 (mm)"));
+        buttons.sort();
+        EXPECT_EQ(buttons, QStringList({"OK", "キャンセル"}));
+        auto* box = d.findChild<QLineEdit*>("Text1");
+        EXPECT_EQ(box->width(), this->box("Text2")->width());
+        EXPECT_EQ(box->font(), this->box("Text2")->font());
+        d.show();
+        d.setWindowState(Qt::WindowMinimized);
+        EXPECT_FALSE(d.windowState() & Qt::WindowMinimized);
+        return int(QDialog::Rejected);
+    });
+    maxDeviationItem()->trigger();
 }
 
 TEST_F(main_window, clicking_a_viewer_option_stores_its_index) {

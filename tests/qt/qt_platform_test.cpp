@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/conditions.h"
+#include "app/max_deviation.h"
 #include "drawing_text.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
@@ -91,6 +92,7 @@ TEST(qt_settings_store, the_converter_reads_what_the_window_stored) {
     {
         QtSettingsStore window;
         storeConditions(window, *conditionsFromTexts({"1", "2", "30", "0"}));
+        storeMaxDeviation(window, 0.000001);
         window.storeSetting("Kurvane", "Path", "initName", "/home/ユーザー/図面, a;b/");
     }
     qunsetenv("XDG_CONFIG_HOME");
@@ -98,7 +100,8 @@ TEST(qt_settings_store, the_converter_reads_what_the_window_stored) {
     const auto stored = test::runProgram("arkivo-convert", dir.path(), config, {"-o", "stored.dxf", "plan.dxf"});
     const auto given = test::runProgram("arkivo-convert", dir.path(), dir.file("none"),
                                         {"-o", "given.dxf", "--radius-tolerance", "1", "--centre-tolerance", "2",
-                                         "--line-radius", "30", "--target", "0", "plan.dxf"});
+                                         "--line-radius", "30", "--target", "0", "--max-deviation", "1e-6",
+                                         "plan.dxf"});
     const auto defaults = test::runProgram("arkivo-convert", dir.path(), dir.file("none"), {"-o", "default.dxf", "plan.dxf"});
     ASSERT_EQ(stored.status, 0) << stored.err;
     ASSERT_EQ(given.status, 0) << given.err;

@@ -13,12 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/conversion_run.h"
 #include "app/help.h"
+#include "app/max_deviation.h"
+#include "app/qt/frmMaxDeviation.h"
 #include "app/qt/frmRight.h"
+#include "app/qt/number_box.h"
 #include "app/source_selection.h"
 #include "dxf/number_text.h"
 #include "model/messages.h"
@@ -28,25 +30,11 @@ namespace arkivo {
 
 namespace {
 constexpr const char* kTitle = messages::kIdleTitle;
-
-// Wide enough for a stored value of 15 digits, such as 12.3456789012346.
-QLineEdit* numberBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    const int digits = box->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000000000"));
-    box->setFixedWidth(digits + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12);
-    return box;
-}
-
-// A text that does not fit shows its start, as a number is read from it.
-void showText(QLineEdit* box, const std::string& text) {
-    box->setText(QString::fromStdString(text));
-    box->setCursorPosition(0);
-}
 }  // namespace
 
 frmMain::frmMain(Toolkit& toolkit, SettingsStore& store, Workspace& ws, QWidget* parent)
-    : QMainWindow(parent), toolkit_(toolkit), store_(store), ws_(ws) {
+    : QMainWindow(parent), toolkit_(toolkit), store_(store), ws_(ws),
+      runDialog_([](QDialog& dialog) { return dialog.exec(); }) {
     setObjectName(QStringLiteral("frmMain"));
     buildWindow();
     timer_->setObjectName(QStringLiteral("Timer1"));
@@ -67,6 +55,11 @@ void frmMain::buildWindow() {
     lwpolylineItem_->setObjectName(QStringLiteral("mnuLwpolyline"));
     lwpolylineItem_->setCheckable(true);
     connect(lwpolylineItem_, &QAction::triggered, this, &frmMain::lwpolylineToggled);
+    // Checked while the value is on; the dialog, not the click, decides that.
+    maxDeviationItem_ = fileMenu->addAction(QStringLiteral("形状を保つ..."));
+    maxDeviationItem_->setObjectName(QStringLiteral("mnuMaxDeviation"));
+    maxDeviationItem_->setCheckable(true);
+    connect(maxDeviationItem_, &QAction::triggered, this, &frmMain::maxDeviationChosen);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
@@ -177,6 +170,8 @@ void frmMain::load() {
     ws_.lwpolylineToo = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                            settings::kLwpolylineOption, "0") == "1";
     lwpolylineItem_->setChecked(ws_.lwpolylineToo);
+    ws_.maxDeviation = readMaxDeviation(store_);
+    maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
 
     timer_->stop();
     convertButton_->setText(QStringLiteral("変換"));
@@ -186,6 +181,8 @@ void frmMain::setViewerHooks(std::function<void()> show, std::function<void()> h
     showViewer_ = std::move(show);
     hideViewer_ = std::move(hide);
 }
+
+void frmMain::setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = std::move(run); }
 
 void frmMain::chooseSource(const QString& path) {
     // The dialog always hands back a full path; so does the command line.
@@ -216,6 +213,15 @@ void frmMain::lwpolylineToggled(bool on) {
     ws_.lwpolylineToo = on;
     store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption,
                         on ? "1" : "0");
+}
+
+void frmMain::maxDeviationChosen() {
+    frmMaxDeviation dialog(toolkit_, ws_.maxDeviation, this);
+    if (runDialog_(dialog) == QDialog::Accepted) {
+        ws_.maxDeviation = dialog.value();
+        storeMaxDeviation(store_, ws_.maxDeviation);
+    }
+    maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
 }
 
 void frmMain::timerTick() {

@@ -14,6 +14,7 @@
 #include "platform/toolkit.h"
 
 class QAction;
+class QDialog;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,6 +29,10 @@ public:
     // The result viewer is a window of its own and plugs in here.
     void setViewerHooks(std::function<void()> show, std::function<void()> hide);
 
+    // How the window's own modal dialogs are run (exec by default); tests
+    // answer them through their widgets instead, without a nested event loop.
+    void setDialogRunner(std::function<int(QDialog&)> run);
+
     // The command line's DRAWING: taken exactly as if chosen with "参照".
     void chooseSource(const QString& path);
 
@@ -36,6 +41,7 @@ public:
     void convertClicked();
     void viewerOptionClicked(int index);
     void lwpolylineToggled(bool on);
+    void maxDeviationChosen();
     void timerTick();
     void exitChosen();
     void helpChosen();
@@ -74,6 +80,8 @@ private:
     QLineEdit *limBox_ = nullptr, *lineBox_ = nullptr;
     QPushButton* convertButton_ = nullptr;
     QAction* lwpolylineItem_ = nullptr;
+    QAction* maxDeviationItem_ = nullptr;
+    std::function<int(QDialog&)> runDialog_;
     QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
 };
 

@@ -1,0 +1,78 @@
+#include "app/max_deviation.h"
+
+#include <string_view>
+
+#include "dxf/number_text.h"
+#include "model/settings_names.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr const char* kNotAValue =
+    "最大偏差には 0 以上の数値 (mm) を半角で入力してください。\n0 で無効になります。";
+constexpr const char* kTooLarge = "数値が大きすぎます。";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+}
+
+// The whole text is one number as readNumber reads it. readNumber alone
+// would take "1.5mm" or "1,5" for a number and "abc" for 0: a slip in this
+// value silently changes the shapes, so it has to be told.
+bool wholeNumber(std::string_view t) {
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    for (; i < n && isDigit(t[i]); ++i) ++digits;
+    if (i < n && t[i] == '.')
+        for (++i; i < n && isDigit(t[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        for (; i < n && isDigit(t[i]); ++i) ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == n;
+}
+
+}  // namespace
+
+double readMaxDeviation(SettingsStore& store) {
+    using namespace settings;
+    return maxDeviationFromText(store.readSetting(kConditionsApp, kConditionsSection, kMaxDeviation, "0"))
+        .value_or(0);
+}
+
+void storeMaxDeviation(SettingsStore& store, double mm) {
+    using namespace settings;
+    store.storeSetting(kConditionsApp, kConditionsSection, kMaxDeviation, generalText(mm));
+}
+
+std::string maxDeviationText(double mm) { return generalText(mm); }
+
+std::string maxDeviationFault(const std::string& text) {
+    const std::string_view t = trimmed(text);
+    if (!wholeNumber(t)) return kNotAValue;
+    // The stored text keeps 15 digits, which can round the largest doubles
+    // past the range; read back they would be 0, off.
+    if (numberTooLarge(t) || numberTooLarge(generalText(readNumber(t)))) return kTooLarge;
+    if (readNumber(t) < 0) return kNotAValue;
+    return {};
+}
+
+std::optional<double> maxDeviationFromText(const std::string& text) {
+    if (!maxDeviationFault(text).empty()) return std::nullopt;
+    // As stored: the window's own runs and the converter's later runs, which
+    // read the stored text, then use the same value.
+    return readNumber(generalText(readNumber(trimmed(text))));
+}
+
+}  // namespace arkivo

@@ -1,0 +1,27 @@
+// "最大偏差": how far in mm an output element may stray from the stretch of
+// polyline it replaces, as stored, as shown and as typed. 0 is off.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace arkivo {
+
+// The stored value; whatever the dialog would refuse reads as 0, off.
+double readMaxDeviation(SettingsStore& store);
+void storeMaxDeviation(SettingsStore& store, double mm);
+
+// The value as the dialog shows it, in the boxes' number form (".5").
+std::string maxDeviationText(double mm);
+
+// The typed text as a value: a non-negative number, spaces around it
+// allowed; nullopt when maxDeviationFault refuses it.
+std::optional<double> maxDeviationFromText(const std::string& text);
+
+// Why the text is refused, as the message to show under kConditionFaultTitle;
+// empty when it is taken.
+std::string maxDeviationFault(const std::string& text);
+
+}  // namespace arkivo
