@@ -129,11 +129,9 @@ TEST_F(shapeGuard, leaves_bulge_arcs_written_as_they_are_unchanged) {
 }
 
 TEST_F(shapeGuard, holds_every_polyline_of_the_fixtures_within_the_distance) {
-    for (const auto& entry : std::filesystem::directory_iterator(ARKIVO_TEST_DATA)) {
-        if (entry.path().extension() != ".dxf" || entry.path().stem().string().ends_with("_expected"))
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const std::string source = test::readFile(entry.path().string());
+    for (const std::string& path : test::inputDrawings()) {
+        SCOPED_TRACE(path);
+        const std::string source = test::readFile(path);
         ws = Workspace::create(tk);
         ws->maxDeviation = 0.05;
         ConversionReport report;

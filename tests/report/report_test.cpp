@@ -126,11 +126,9 @@ TEST_F(report, only_the_pass_that_is_written_is_reported) {
 }
 
 TEST_F(report, a_report_changes_no_byte_of_the_output) {
-    for (const auto& entry : std::filesystem::directory_iterator(ARKIVO_TEST_DATA)) {
-        if (entry.path().extension() != ".dxf" || entry.path().stem().string().ends_with("_expected"))
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const std::string source = test::readFile(entry.path().string());
+    for (const std::string& path : test::inputDrawings()) {
+        SCOPED_TRACE(path);
+        const std::string source = test::readFile(path);
         for (const ConditionTexts& c :
              {ConditionTexts{"20", "50", "1000", "3"}, ConditionTexts{"1", "1", "1000", "3"},
               ConditionTexts{"20", "50", "10", "3"}, ConditionTexts{"20", "50", "1000", "0"}}) {

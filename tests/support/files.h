@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace arkivo::test {
 
@@ -26,6 +28,20 @@ inline std::string testDataPath(const std::string& name) {
     return std::string(ARKIVO_TEST_DATA) + "/" + name;
 }
 inline std::string testData(const std::string& name) { return readFile(testDataPath(name)); }
+
+// The input drawings of tests/data (not the *_expected.dxf files) and the
+// sample of the repo, by path.
+inline std::vector<std::string> inputDrawings() {
+    std::vector<std::string> paths;
+    for (const auto& e : std::filesystem::directory_iterator(ARKIVO_TEST_DATA)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && e.path().extension() == ".dxf" && !name.ends_with("_expected.dxf"))
+            paths.push_back(e.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.push_back(std::string(ARKIVO_SOURCE_DIR) + "/samples/plate.dxf");
+    return paths;
+}
 
 // A drawing of the shared real samples, by its path below the samples folder.
 inline std::string samplePath(const std::string& name) {
