@@ -175,6 +175,13 @@ bool placedDrawable(const Workspace& ws) {
     return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
 }
 
+void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
+    if (placedDrawable(ws))
+        convert(ws);
+    else
+        ws.polylineLeftOut = true;
+}
+
 // The end of a block's text ends its polyline, which is then left out; only
 // the end of the drawing itself cuts the drawing.
 void markCut(Workspace& ws) {
@@ -262,7 +269,7 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
                 break;
             }
         }
-        if (ws.seqEndSeen == 1 && convert && placedDrawable(ws)) convert(ws);
+        if (ws.seqEndSeen == 1 && convert) convertIfDrawable(ws, convert);
     }
     resetPolylineState(ws);
 }
@@ -277,7 +284,7 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
         ws, in, [&](std::optional<VertexInProgress>& p, bool first) { p.emplace(ws, first); }, any);
     if (!ended) markCut(ws);
     // Without points it is a polyline without vertices, which is not converted.
-    if (ended && any && convert && placedDrawable(ws)) convert(ws);
+    if (ended && any && convert) convertIfDrawable(ws, convert);
     resetPolylineState(ws);
 }
 
@@ -325,17 +332,33 @@ void readCircleEntity(Workspace& ws, LineReader& in) {
     if (const auto e = readCircleValues(ws, in)) addShapeRow(ws, *e);
 }
 
-bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line) {
+bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
+                       const LeftOutEntity& leftOut) {
+    std::optional<Shape> shape;
     if (line == "LINE")
-        readLineEntity(ws, in);
+        shape = readLineValues(ws, in);
     else if (line == "ARC")
-        readArcEntity(ws, in);
+        shape = readArcValues(ws, in);
     else if (line == "CIRCLE")
-        readCircleEntity(ws, in);
+        shape = readCircleValues(ws, in);
     else
         return false;
+    if (shape)
+        addShapeRow(ws, *shape);
+    else if (leftOut)
+        leftOut(line, true);
     return true;
 }
+
+namespace {
+
+void noteLeftOutPolyline(Workspace& ws, std::string_view name, const LeftOutEntity& leftOut) {
+    if (!ws.polylineLeftOut) return;
+    ws.polylineLeftOut = false;
+    if (leftOut) leftOut(name, true);
+}
+
+}  // namespace
 
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
                 const LeftOutEntity& leftOut) {
@@ -345,14 +368,16 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
         if (name == "POLYLINE") {
             ++polylines;
             readPolyline(ws, from, convert);
+            noteLeftOutPolyline(ws, name, leftOut);
             return ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
             ++polylines;
             readLwPolyline(ws, from, convert);
+            noteLeftOutPolyline(ws, name, leftOut);
             return ReaderEnd::AtName;
         }
-        if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
+        if (readCarriedEntity(ws, from, name, leftOut)) return ReaderEnd::AtName;
         if (leftOut) leftOut(name, !ws.placements.empty());
         return std::nullopt;
     });

@@ -50,13 +50,14 @@ void readLineEntity(Workspace& ws, LineReader& in);
 void readArcEntity(Workspace& ws, LineReader& in);
 void readCircleEntity(Workspace& ws, LineReader& in);
 
-// Hands `line` to the matching LINE, ARC or CIRCLE reader; false when the line
-// names none of them.
-bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line);
-
 // Told of every entity the output does not carry, by name; `inBlock` when a
 // block reference placed it.
 using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
+
+// Hands `line` to the matching LINE, ARC or CIRCLE reader; false when the line
+// names none of them. One that its block reference leaves out goes to `leftOut`.
+bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
+                       const LeftOutEntity& leftOut = {});
 
 // One pass over a whole drawing as the conversion run makes it: every
 // POLYLINE of the ENTITIES section goes to readPolyline, every LINE, ARC and

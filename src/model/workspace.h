@@ -165,6 +165,9 @@ struct Workspace {
     bool tooManyReferences = false;
     // A vertex of the polyline being read had a non-zero bulge.
     bool polylineCurved = false;
+    // The polyline just read was left out: its block reference would have
+    // made ellipses of its arcs.
+    bool polylineLeftOut = false;
 
     // Polyline reader state that outlives one polyline.
     std::int16_t seqEndSeen = 0;

@@ -101,14 +101,21 @@ TEST_F(report, bulge_arcs_written_as_they_are_deviate_by_nothing) {
 
 TEST_F(report, what_the_output_does_not_carry_is_counted_by_kind) {
     const std::string text = test::crlf({"  0", "TEXT", "  8", "0", " 10", "1", " 20", "1", "  1", "note"});
-    const std::string block = test::blockDefinition("B", "0", "0", test::lineEntity("0", "0", "5", "5") + text);
+    const std::string blocks =
+        test::blockDefinition("B", "0", "0", test::lineEntity("0", "0", "5", "5") + text) +
+        test::blockDefinition("R", "0", "0",
+                              test::circleEntity("0", "0", "3") +
+                                  test::polylineEntity({{"0", "0", "0.5"}, {"10", "0", "0"}}));
+    // Stretched, the round block would need ellipses: its circle and its
+    // curved polyline are left out.
     const std::string entities = test::polylineEntity({{0.0, 0.0}, {10.0, 1.0}, {20.0, 4.0}}) + text +
                                  test::insertEntity("B", "50", "50") +
+                                 test::insertEntity("R", "80", "80", {" 41", "2.0", " 42", "1.0"}) +
                                  test::lwpolylineEntity({{0.0, 0.0}, {5.0, 5.0}}) +
                                  test::lineEntity("0", "0", "9", "9");
-    const Converted run = convert(test::drawingWithBlocks(block, entities));
-    const std::map<std::string, long> top{{"INSERT", 1}, {"LWPOLYLINE", 1}, {"TEXT", 1}};
-    const std::map<std::string, long> inBlocks{{"TEXT", 1}};
+    const Converted run = convert(test::drawingWithBlocks(blocks, entities));
+    const std::map<std::string, long> top{{"INSERT", 2}, {"LWPOLYLINE", 1}, {"TEXT", 1}};
+    const std::map<std::string, long> inBlocks{{"CIRCLE", 1}, {"POLYLINE", 1}, {"TEXT", 1}};
     EXPECT_EQ(run.report.notCarried, top);
     EXPECT_EQ(run.report.notCarriedInBlocks, inBlocks);
     const ReportTotals t = run.report.totals();
