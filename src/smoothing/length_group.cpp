@@ -40,7 +40,7 @@ void copyToFinal(Workspace& ws, std::int16_t index) {
 }
 
 void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast) {
-    const auto table = runPointTable(&ws.mergedList[static_cast<std::size_t>(first)], pastLast - first);
+    const auto table = runPointTable(ws, &ws.mergedList[static_cast<std::size_t>(first)], pastLast - first);
     Element t = arcOverRun(ws, table);
     // The direction only shows when the arc is written as a line.
     if (!(ws.threePointArc.bulge > 0)) {
