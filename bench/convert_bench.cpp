@@ -1,101 +1,215 @@
-// Scan-and-convert speed over generated drawings, set against the floor of
-// any DXF reader measured in the same run on the same text: splitting it into
-// lines and reading every group code and every real value as a number.
+// Conversion speed over generated drawings, set against the floor of any DXF
+// reader measured in the same run on the same file (issue 20): one fread into
+// a buffer of the file's size, the text split into lines, and every group
+// code and every coordinate (the values of codes 10 to 59) read with
+// std::from_chars.
+//
+// The conversion is what `arkivo-convert -o` does once its workspace exists:
+// the run reads the file, scans and converts it and writes the result to
+// another file. The program reads a large file into memory backed by 2 MB
+// pages, which on a machine where every 4 KB page fault is dear costs a
+// fraction of the floor's fread; ratio_to_own_read_floor therefore sets the
+// conversion against the same floor reading the file as the program does.
+// A last pair of figures leaves the files out: the scan and conversion of
+// text already in memory (no output) against the floor's parsing of it.
+//
+// Iterations alternate the floor and the conversion; each ratio is of the
+// medians, so that a neighbour's burst on a shared machine weighs little.
+// ratio_to_floor is of elapsed times; cpu_ratio_to_floor of the thread's CPU
+// times (the kernel's part included), which another program on the machine
+// does not stretch.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/conversion_run.h"
+#include "app/main_view.h"
 #include "bench_support.h"
 #include "drawings.h"
 #include "dxf/entity_reader.h"
+#include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
-#include "dxf/number_text.h"
 #include "model/workspace.h"
-#include "platform/toolkit.h"
 #include "smoothing/pipeline.h"
 
 namespace arkivo::bench {
 namespace {
 
-// Message boxes are counted; reaching the end of the program means a
-// generated drawing overflowed a table, which would make the figures a lie.
-double floorPass(LineReader& in) {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Elapsed and CPU seconds of one call.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename F>
+Spent timed(F&& f) {
+    const double c0 = threadCpuSeconds();
+    const auto t0 = Clock::now();
+    f();
+    const auto t1 = Clock::now();
+    return {seconds(t1 - t0), threadCpuSeconds() - c0};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The floor's parsing: lines end at CR LF or a lone CR, as the project reads
+// them; a group code line is an integer after its leading spaces.
+double parseFloor(const char* p, const char* end) {
     double sum = 0;
-    std::string_view line;
-    while (in.next(line)) {
-        const double code = readNumber(line);
-        if (!in.next(line)) break;
-        if (code >= 10 && code < 60) sum += readNumber(line);
+    int code = 0;
+    bool codeLine = true;
+    while (p < end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        const char* lineEnd = cr ? cr : end;
+        const char* s = p;
+        while (s < lineEnd && *s == ' ') ++s;
+        if (codeLine) {
+            std::from_chars(s, lineEnd, code);
+        } else if (code >= 10 && code < 60) {
+            double v = 0;
+            std::from_chars(s, lineEnd, v);
+            sum += v;
+        }
+        codeLine = !codeLine;
+        p = cr ? cr + 1 : end;
+        if (p < end && *p == '\n') ++p;
     }
     return sum;
 }
 
-// One attempt of a conversion run, without the file output.
-int convertPass(Workspace& ws, LineReader& in) {
+// The whole floor: one fread into a buffer of the file's size, then the parsing.
+double readFloor(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) std::abort();
+    const auto size = static_cast<std::size_t>(fs::file_size(path));
+    std::unique_ptr<char[]> buffer(new char[size]);
+    const std::size_t got = std::fread(buffer.get(), 1, size, f);
+    std::fclose(f);
+    if (got != size) std::abort();
+    return parseFloor(buffer.get(), buffer.get() + size);
+}
+
+// The floor's parsing after the program's own reading of the file.
+double ownReadFloor(const std::string& path) {
+    const auto text = readWholeFile(path);
+    if (!text) std::abort();
+    return parseFloor(text->data(), text->data() + text->size());
+}
+
+// One attempt of the run's scan over text in memory, without the output.
+int scanPass(Workspace& ws, const std::string& text) {
     ws.clearOutLines(ws.outCount);
     ws.outCount = 0;
     ws.samePointFlag = 0;
+    LineReader in = LineReader::borrowing(text);
     return scanDrawing(ws, in, convertPolyline);
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-void scanAndConvert(benchmark::State& state, const std::function<Drawing()>& make) {
-    const Drawing drawing = make();
-    BenchToolkit toolkit;
-    auto ws = Workspace::create(toolkit);
-    double convertTime = 0;
-    double floorTime = 0;
-    int polylines = 0;
-    for (auto _ : state) {
-        // The copies into the readers stand for reading the file, which
-        // both passes would need alike; they are left out of both times.
-        LineReader floorIn(drawing.text);
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(floorPass(floorIn));
-        auto t1 = std::chrono::steady_clock::now();
-        floorTime += seconds(t1 - t0);
-
-        LineReader in(drawing.text);
-        t0 = std::chrono::steady_clock::now();
-        polylines = convertPass(*ws, in);
-        t1 = std::chrono::steady_clock::now();
-        convertTime += seconds(t1 - t0);
-        state.SetIterationTime(seconds(t1 - t0));
+struct Figures {
+    std::vector<double> floor, convert, floorCpu, convertCpu, ownFloor, parse, scan;
+    void add(const Spent& f, const Spent& c, const Spent& o, const Spent& p, const Spent& s) {
+        floor.push_back(f.wall);
+        ownFloor.push_back(o.wall);
+        floorCpu.push_back(f.cpu);
+        convert.push_back(c.wall);
+        convertCpu.push_back(c.cpu);
+        parse.push_back(p.wall);
+        scan.push_back(s.wall);
     }
+};
+
+void convertFile(benchmark::State& state, const std::function<Drawing()>& make) {
+    const Drawing drawing = make();
+    const fs::path folder = fs::temp_directory_path() / "arkivo-convert-bench";
+    fs::create_directories(folder);
+    const std::string src = (folder / "drawing.dxf").string();
+    const std::string out = (folder / "out.dxf").string();
+    std::ofstream(src, std::ios::binary) << drawing.text;
+
+    BenchToolkit toolkit;
+    DefaultSettings store;
+    HeadlessView view;
+    auto ws = Workspace::create(toolkit);
+    RunOptions options;
+    options.storeConditions = false;
+    options.showCompletion = false;
+    options.outPathOverride = out;
+
+    Figures f;
+    int polylines = 0;
+    bool written = true;
+    const char* const text = drawing.text.data();
+    for (auto _ : state) {
+        const Spent floor = timed([&] { benchmark::DoNotOptimize(readFloor(src)); });
+        const Spent convert = timed([&] {
+            const RunResult r = runConversion(*ws, store, view, src, {"20", "50", "1000", "3"}, options);
+            written = written && r.outcome == RunOutcome::Written;
+        });
+        state.SetIterationTime(convert.wall);
+        const Spent ownFloor = timed([&] { benchmark::DoNotOptimize(ownReadFloor(src)); });
+        const Spent parse =
+            timed([&] { benchmark::DoNotOptimize(parseFloor(text, text + drawing.text.size())); });
+        const Spent scan = timed([&] { polylines = scanPass(*ws, drawing.text); });
+        f.add(floor, convert, ownFloor, parse, scan);
+    }
+    if (!written) state.SkipWithError("the run wrote nothing");
     if (polylines != drawing.polylines) state.SkipWithError("not every polyline was read");
-    const double runs = static_cast<double>(state.iterations());
+    state.counters["MB"] = static_cast<double>(drawing.text.size()) / 1e6;
     state.counters["vertices"] = static_cast<double>(drawing.vertices);
-    state.counters["vertices_per_s"] = drawing.vertices * runs / convertTime;
-    state.counters["floor_vertices_per_s"] = drawing.vertices * runs / floorTime;
-    state.counters["ratio_to_floor"] = convertTime / floorTime;
     state.counters["rows"] = ws->outCount;
-    state.counters["retry_flag"] = -ws->samePointFlag;
     state.counters["messages"] = static_cast<double>(toolkit.messages);
+    state.counters["floor_ms"] = median(f.floor) * 1e3;
+    state.counters["ratio_to_floor"] = median(f.convert) / median(f.floor);
+    state.counters["cpu_ratio_to_floor"] = median(f.convertCpu) / median(f.floorCpu);
+    state.counters["ratio_to_own_read_floor"] = median(f.convert) / median(f.ownFloor);
+    state.counters["scan_ratio_to_parse"] = median(f.scan) / median(f.parse);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 constexpr long kMillion = 1000000;
 
-BENCHMARK_CAPTURE(scanAndConvert, mixed_1M, [] { return mixed(kMillion); })
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scanAndConvert, mixed_r14_1M, [] { return mixed(kMillion, VertexStyle::R14); })
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scanAndConvert, circles_1M, [] { return circles(kMillion); })
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scanAndConvert, spirals_1M, [] { return spirals(kMillion); })
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scanAndConvert, bulge_waves_1M, [] { return bulgeWaves(kMillion); })
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scanAndConvert, zigzag_3000, [] { return zigzag(3000); })
-    ->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, outlines_80MB, [] { return outlines(400, 2500); })
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, mixed_1M, [] { return mixed(kMillion); })
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, mixed_r14_1M, [] { return mixed(kMillion, VertexStyle::R14); })
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, circles_1M, [] { return circles(kMillion); })
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, spirals_1M, [] { return spirals(kMillion); })
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, bulge_waves_1M, [] { return bulgeWaves(kMillion); })
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertFile, zigzag_3000, [] { return zigzag(3000); })
+    ->UseManualTime()->Iterations(301)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arkivo::bench

@@ -30,7 +30,8 @@ void putCoord(std::string& out, double v) {
     out += "\r\n";
 }
 
-void putBulge(std::string& out, double v) {
+// The shortest text that reads back to the same double.
+void putExact(std::string& out, double v) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
@@ -44,7 +45,16 @@ void putHandle(std::string& out, long handle) {
     out += "\r\n";
 }
 
-void putPolyline(Drawing& d, const std::vector<Point>& points, int flags, bool bulges) {
+enum class CoordText { Fixed6, Exact };
+
+void putPolyline(Drawing& d, const std::vector<Point>& points, int flags, bool bulges,
+                 CoordText coords = CoordText::Fixed6) {
+    auto putValue = [&](double v) {
+        if (coords == CoordText::Exact)
+            putExact(d.text, v);
+        else
+            putCoord(d.text, v);
+    };
     std::string& out = d.text;
     const bool r14 = d.style == VertexStyle::R14;
     for (std::string_view line : {"  0", "POLYLINE", "  8", "0", " 66", "1", " 10", "0.0", " 20",
@@ -64,14 +74,14 @@ void putPolyline(Drawing& d, const std::vector<Point>& points, int flags, bool b
             for (std::string_view line : {"  0", "VERTEX", "  8", "0", " 10"}) put(out, line);
             ++d.vertices;
         }
-        putCoord(out, p.x);
+        putValue(p.x);
         put(out, " 20");
-        putCoord(out, p.y);
+        putValue(p.y);
         put(out, " 30");
         put(out, "0.0");
         if (bulges) {
             put(out, " 42");
-            putBulge(out, p.bulge);
+            putExact(out, p.bulge);
         }
     }
     for (std::string_view line : {"  0", "SEQEND", "  8", "0"}) put(out, line);
@@ -148,7 +158,28 @@ void addZigzag(Drawing& d, int vertices, int index) {
     putPolyline(d, points, 0, false);
 }
 
+// An ellipse of half-axes near 210 and 175, sampled at even steps of its angle parameter.
+void addOutline(Drawing& d, int vertices, int index) {
+    double cx, cy;
+    gridOrigin(index, cx, cy);
+    const double a = 208 + (index % 5), b = 174 + (index % 3);
+    std::vector<Point> points;
+    for (int k = 0; k < vertices; ++k) {
+        const double t = kTurn * k / vertices;
+        points.push_back({cx + a * std::cos(t), cy + b * std::sin(t), 0});
+    }
+    putPolyline(d, points, 1, false, CoordText::Exact);
+}
+
 }  // namespace
+
+Drawing outlines(int count, int vertices) {
+    Drawing d;
+    begin(d);
+    for (int i = 0; i < count; ++i) addOutline(d, vertices, i);
+    end(d);
+    return d;
+}
 
 Drawing circles(long minVertices) {
     Drawing d;

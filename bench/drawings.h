@@ -33,6 +33,12 @@ Drawing zigzag(int vertices);
 // stretches; the last vertex has a group 42, so they take the bulge path.
 Drawing bulgeWaves(long minVertices);
 
+// Closed outlines of `vertices` vertices each: ellipses near round, a few
+// arcs each. Coordinates in the shortest text that reads back exactly, as
+// many newer programs write them (about 80 bytes a vertex): 400 outlines of
+// 2500 vertices make the 80 MB drawing of issue 20.
+Drawing outlines(int count, int vertices);
+
 // A bit of everything, at least `minVertices` in all.
 Drawing mixed(long minVertices, VertexStyle style = VertexStyle::R12);
 

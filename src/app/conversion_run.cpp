@@ -91,7 +91,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
             return endRun(RunOutcome::NoSource, "ファイル名を指定してください。",
                           "ファイル名がありません。");
         }
-        ws.clearOutLines();
+        ws.clearWrittenOutLines();
         ws.outCount = 0;
 
         if (!content) content = readWholeFile(srcPath);

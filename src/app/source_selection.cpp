@@ -40,7 +40,7 @@ enum class PolylineScan { Found, None, TooManyReferences };
 PolylineScan holdsPolyline(Workspace& ws, std::string content) {
     // These rows are never written; starting from an empty table keeps a
     // repeated selection from piling them up into an overflow.
-    ws.clearOutLines();
+    ws.clearWrittenOutLines();
     ws.outCount = 0;
     LineReader in(std::move(content));
     bool found = false;

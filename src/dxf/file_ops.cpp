@@ -1,10 +1,12 @@
 #include "dxf/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -91,6 +93,41 @@ NewFile placeWithoutReplacing(const fs::path& tmp, const fs::path& target) {
     return result;
 }
 
+// Reads until `size` bytes are in or the file ends; a read may return less
+// than asked (more than 2 GB never comes in one).
+bool readFully(int fd, char* into, std::size_t size, std::size_t& filled) {
+    filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, into + filled, size - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A string of `size` bytes for a file's content. A large one is backed by
+// 2 MB pages where the kernel has them to give (transparent huge pages):
+// faulting in 80 MB page by page took most of the time of reading it, longer
+// than converting it (issue 20). Only advice: without them nothing changes.
+std::string contentBuffer(std::size_t size) {
+    std::string content;
+    constexpr std::size_t kLarge = std::size_t{8} << 20;
+    if (size >= kLarge) {
+        content.reserve(size);
+        constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+        const auto begin = reinterpret_cast<std::uintptr_t>(content.data());
+        const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t to = (begin + size) & ~(kHugePage - 1);
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    content.resize(size);
+    return content;
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -103,22 +140,22 @@ std::optional<std::string> readWholeFile(const std::string& path) {
         ::close(fd);
         return std::nullopt;
     }
-    std::string content;
-    content.resize(static_cast<std::size_t>(st.st_size));
+    // Read straight into a string of the size the file has. A file that grew
+    // meanwhile is read on in pieces; growing the whole string to find that
+    // out would copy every byte once more (the 80 MB drawing of issue 20).
+    std::string content = contentBuffer(static_cast<std::size_t>(st.st_size));
     std::size_t filled = 0;
-    for (;;) {
-        // One more byte than expected tells whether the file grew meanwhile.
-        if (filled == content.size()) content.resize(content.size() + 1 + content.size() / 2);
-        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
+    bool ok = readFully(fd, content.data(), content.size(), filled);
+    if (ok && filled == content.size()) {
+        char more[65536];
+        std::size_t got = 0;
+        while ((ok = readFully(fd, more, sizeof more, got)) && got > 0) {
+            content.append(more, got);
+            filled += got;
         }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    if (!ok) return std::nullopt;
     content.resize(filled);
     return content;
 }

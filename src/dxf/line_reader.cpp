@@ -1,7 +1,5 @@
 #include "dxf/line_reader.h"
 
-#include <cstring>
-
 #include "dxf/file_ops.h"
 
 namespace arkivo {
@@ -26,23 +24,6 @@ std::optional<LineReader> LineReader::open(const std::string& path) {
     auto content = readWholeFile(path);
     if (!content) return std::nullopt;
     return LineReader(std::move(*content));
-}
-
-bool LineReader::next(std::string_view& line) {
-    const std::size_t size = content_.size();
-    if (pos_ >= size) return false;
-    const char* base = content_.data();
-    const void* cr = std::memchr(base + pos_, '\r', size - pos_);
-    if (!cr) {
-        line = std::string_view(base + pos_, size - pos_);
-        pos_ = size;
-        return true;
-    }
-    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-    line = std::string_view(base + pos_, end - pos_);
-    pos_ = end + 1;
-    if (pos_ < size && base[pos_] == '\n') ++pos_;
-    return true;
 }
 
 void LineReader::skipToEnd() { pos_ = content_.size(); }

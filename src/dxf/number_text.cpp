@@ -102,68 +102,91 @@ bool roundCleanFast(double value, double& out) {
 
 namespace {
 
+// The number of an unsigned text (digits, point, exponent) through
+// from_chars; 0 when it is out of range, `tooLarge` telling an overflow apart.
+[[gnu::noinline]] double fromCharsNumber(const char* first, const char* last, bool& tooLarge) {
+    double value = 0;
+    const auto r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        const std::string digitText(first, last);
+        tooLarge = std::fabs(std::strtod(digitText.c_str(), nullptr)) == HUGE_VAL;
+    }
+    if (r.ec != std::errc() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+// 10^0 to 10^22, every one of them exact in a double.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The number at the start of `text`, 0 when there is none or it is out of
 // range; `tooLarge` tells an overflow apart from an underflow.
+//
+// A plain decimal text (no exponent) whose digits, the point left out, make
+// an integer of at most 2^53 with at most 22 of them after the point is read
+// as that integer divided by a power of ten: both are exact doubles, so the
+// one correctly rounded division gives the correctly rounded value that
+// from_chars gives (Clinger's fast path). Coordinates with 6 decimals, as
+// most drawings hold them, take it; the number reading was a tenth of the
+// conversion time (issue 20). Everything else goes to from_chars.
 double leadingNumber(std::string_view text, bool& tooLarge) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const char* p = text.data();
+    const char* const last = p + text.size();
+    while (p < last && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (p < last && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    const std::size_t start = i;
-    std::size_t digits = 0;
-    std::uint64_t whole = 0;
-    while (i < n && isDigit(text[i])) {
-        whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        ++i;
-        ++digits;
-    }
-    bool plainInteger = true;
-    if (i < n && text[i] == '.') {
-        plainInteger = false;
-        ++i;
-        while (i < n && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
+    const char* const start = p;
+    // Every digit, the point left out; it wraps beyond 19 digits, which the
+    // fast path refuses.
+    std::uint64_t mantissa = 0;
+    auto digitsInto = [&] {
+        const char* from = p;
+        for (unsigned d; p < last && (d = static_cast<unsigned>(*p - '0')) <= 9; ++p)
+            mantissa = mantissa * 10 + d;
+        return static_cast<std::size_t>(p - from);
+    };
+    std::size_t digits = digitsInto();
+    std::size_t fractionDigits = 0;
+    if (p < last && *p == '.') {
+        ++p;
+        fractionDigits = digitsInto();
+        digits += fractionDigits;
     }
     if (digits == 0) return 0;
-    std::size_t end = i;
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        std::size_t j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < n && isDigit(text[j])) {
-            while (j < n && isDigit(text[j])) ++j;
-            end = j;
-            plainInteger = false;
+    const char* end = p;
+    bool exponent = false;
+    if (p < last && (*p == 'E' || *p == 'e')) {
+        const char* q = p + 1;
+        if (q < last && (*q == '+' || *q == '-')) ++q;
+        if (q < last && isDigit(*q)) {
+            while (q < last && isDigit(*q)) ++q;
+            end = q;
+            exponent = true;
         }
     }
 
-    double value = 0;
-    if (plainInteger && digits <= 15) {
-        value = static_cast<double>(whole);  // exact: group codes take this path
-    } else {
-        const auto r = std::from_chars(text.data() + start, text.data() + end, value,
-                                       std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range) {
-            const std::string digits(text.data() + start, end - start);
-            tooLarge = std::fabs(std::strtod(digits.c_str(), nullptr)) == HUGE_VAL;
-        }
-        if (r.ec != std::errc() || !std::isfinite(value)) return 0;
-    }
+    const double value =
+        !exponent && digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && fractionDigits <= 22
+            ? static_cast<double>(mantissa) / kExactPow10[fractionDigits]
+            : fromCharsNumber(start, end, tooLarge);
     if (value == 0) return 0;
     return negative ? -value : value;
 }
 
 }  // namespace
 
-double readNumber(std::string_view text) {
+namespace detail {
+
+double readNumberText(std::string_view text) {
     bool tooLarge = false;
     return leadingNumber(text, tooLarge);
 }
+
+}  // namespace detail
 
 bool numberTooLarge(std::string_view text) {
     bool tooLarge = false;
@@ -193,8 +216,62 @@ std::string generalTextSingle(float value) {
     return generalForm(static_cast<double>(value), "%.7G");
 }
 
+namespace {
+
+// formatCoord without printf, for the values that give most of a drawing's
+// coordinates: those that round (to 15 digits, as the general text does) to
+// at least 0.0001 and at most 10^9 in magnitude. Their 6-decimal cut is an
+// integer M of 100 to 10^15 - 1 millionths, and the cut value is the double
+// nearest to M / 10^6; a decimal of at most 15 digits comes back unchanged
+// from the 15-digit general text of its nearest double, so that text is M's
+// digits with the point before the last six, trailing zeros dropped. The
+// padding below then gives what the text path gives. Formatting the rows
+// dominated the conversion of drawings that come out as many lines (issue 20).
+bool formatCoordFast(double value, std::string& out) {
+    double back = 0;
+    if (!roundCleanFast(value, back)) return false;
+    const double cut = std::floor(back * 1000000);
+    const double magnitude = std::fabs(cut);
+    if (!(magnitude >= 100 && magnitude < 1e15)) return false;
+    const auto millionths = static_cast<std::uint64_t>(magnitude);
+    const std::uint64_t whole = millionths / 1000000;
+    auto fraction = static_cast<std::uint32_t>(millionths % 1000000);
+
+    char buf[32];
+    char* p = buf;
+    if (cut < 0) *p++ = '-';
+    if (whole != 0) {
+        p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+    } else if (cut > 0) {
+        // The text's ".5" is written "0.5", without the padding to 6 decimals.
+        *p++ = '0';
+        *p++ = '.';
+        int decimals = 6;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+        }
+        for (int k = decimals - 1; k >= 0; --k) {
+            p[k] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out.assign(buf, static_cast<std::size_t>(p + decimals - buf));
+        return true;
+    }
+    *p++ = '.';
+    for (int k = 5; k >= 0; --k) {
+        p[k] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.assign(buf, static_cast<std::size_t>(p + 6 - buf));
+    return true;
+}
+
+}  // namespace
+
 std::string formatCoord(double value) {
     if (!std::isfinite(value)) return "0.000000";
+    if (std::string fast; formatCoordFast(value, fast)) return fast;
     const double back = readNumber(generalText(value));
     if (outOfCoordRange(back)) return "0.000000";
     const double cut = std::floor(back * 1000000) / 1000000;

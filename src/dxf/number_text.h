@@ -1,15 +1,34 @@
 // Numbers read from and written to text, the way the drawings and boxes hold them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace arkivo {
 
+namespace detail {
+double readNumberText(std::string_view text);
+}
+
 // The number at the start of a text; 0 when there is none, and never an
-// infinity or a NaN.
-double readNumber(std::string_view text);
+// infinity or a NaN. Inline for the group code lines, which are half the
+// lines of a drawing: spaces, then a few digits and nothing else.
+inline double readNumber(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    const std::size_t first = i;
+    std::uint32_t code = 0;
+    for (; i < n && i - first < 9; ++i) {
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        if (digit > 9) break;
+        code = code * 10 + digit;
+    }
+    if (i == n && i != first) return code;
+    return detail::readNumberText(text);
+}
 
 // True when the text starts with a number beyond the double range (which
 // readNumber reads as 0).

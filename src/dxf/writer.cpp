@@ -56,10 +56,15 @@ void countRow(Workspace& ws, std::string_view title) {
     if (ws.outCount > kMaxOutRows) rowOverflow(ws, title);
 }
 
-void fillRow(OutRow& row, std::initializer_list<std::string> cells) {
+// Views, not strings: a row's cells are copied once, into the row.
+void fillRow(OutRow& row, std::initializer_list<std::string_view> cells) {
     std::size_t i = 0;
-    for (const std::string& cell : cells) row[i++] = cell;
+    for (std::string_view cell : cells) row[i++].assign(cell);
     for (; i < row.size(); ++i) row[i].clear();
+}
+
+int rowsWritten(const Workspace& ws) {
+    return ws.outCount < 0 ? 0 : (ws.outCount > kOutRowCapacity ? kOutRowCapacity : ws.outCount);
 }
 
 }  // namespace
@@ -106,7 +111,7 @@ void appendHeader(std::string& out) {
 }
 
 void appendEntityRows(std::string& out, const Workspace& ws) {
-    const int rows = ws.outCount < 0 ? 0 : (ws.outCount > kOutRowCapacity ? kOutRowCapacity : ws.outCount);
+    const int rows = rowsWritten(ws);
     for (int r = 0; r < rows; ++r)
         for (const std::string& cell : ws.outLines[static_cast<std::size_t>(r)])
             if (!cell.empty()) appendLine(out, cell);
@@ -118,6 +123,8 @@ void appendTrailer(std::string& out) {
 
 std::string outputDrawing(const Workspace& ws) {
     std::string text;
+    // A row is about 200 bytes: one allocation instead of a copy per doubling.
+    text.reserve(1024 + 256 * static_cast<std::size_t>(rowsWritten(ws)));
     appendHeader(text);
     appendEntityRows(text, ws);
     appendTrailer(text);

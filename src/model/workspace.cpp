@@ -26,4 +26,11 @@ void Workspace::clearOutLines(int upTo) {
         for (auto& cell : outLines[static_cast<std::size_t>(r)]) cell.clear();
 }
 
+void Workspace::clearWrittenOutLines() {
+    int n = std::clamp(static_cast<int>(outCount), 0, kOutRowCapacity);
+    // Every written row names its entity in its first cell.
+    while (n < kOutRowCapacity && !outLines[static_cast<std::size_t>(n)][0].empty()) ++n;
+    clearOutLines(n);
+}
+
 }  // namespace arkivo

@@ -62,6 +62,15 @@ struct Chord {
     double bulge = 0;
 };
 
+// One entry of the point table of a run of elements: a point of the run, its
+// distance value for choosing the middle point, and its position along the path.
+struct RunPoint {
+    double x = 0;
+    double y = 0;
+    double dist = 0;
+    double pos = 0;
+};
+
 inline constexpr std::int16_t kCounterClockwise = 0;
 inline constexpr std::int16_t kClockwise = 1;
 inline constexpr std::int16_t kCollinear = -1;
@@ -106,6 +115,7 @@ inline constexpr int kOutCells = 18;
 inline constexpr int kMaxVertices = 3000;
 inline constexpr int kMaxElements = 3000;
 inline constexpr int kMaxOutRows = 5000;
+inline constexpr int kRunPointCapacity = 3 * kElementCapacity;  // three points an element
 
 using OutRow = std::array<std::string, kOutCells>;
 
@@ -139,6 +149,10 @@ struct Workspace {
     // the shape guard wrote as their stretch of source instead.
     std::vector<OutputPiece> polylineOutput;
     int guardReplaced = 0;
+
+    // The point table of the run being merged into one arc, rebuilt for each
+    // run rather than allocated afresh.
+    std::array<RunPoint, kRunPointCapacity> runPoints{};
 
     Conditions conditions;
 
@@ -188,6 +202,11 @@ struct Workspace {
     void clearMergedList(int upTo = kElementCapacity);
     void clearFinalList(int upTo = kElementCapacity);
     void clearOutLines(int upTo = kOutRowCapacity);
+    // Clears every row written since the table was last cleared: rows are
+    // written from the top, so those below outCount and any beyond it up to
+    // the first clear row. A run clears this way before each attempt, which
+    // costs a small drawing no pass over the whole table (issue 20).
+    void clearWrittenOutLines();
 };
 
 }  // namespace arkivo

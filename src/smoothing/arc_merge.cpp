@@ -2,8 +2,10 @@
 // become one arc through three points of the run, and the seam of a closed
 // polyline is joined. Also the merged-arc construction the length grouping
 // shares.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
@@ -26,7 +28,7 @@ bool compatible(const Workspace& ws, const Element& candidate, const Element& fi
 
 // Index of the smallest distance among entries first..last; the earlier entry
 // keeps a tie.
-std::size_t nearestToMiddle(const std::vector<RunPoint>& table, std::size_t first,
+std::size_t nearestToMiddle(std::span<const RunPoint> table, std::size_t first,
                             std::size_t last) {
     std::size_t best = first;
     for (std::size_t e = first + 1; e <= last; ++e)
@@ -36,7 +38,7 @@ std::size_t nearestToMiddle(const std::vector<RunPoint>& table, std::size_t firs
 
 // Nearest entry to `target` by position among entries 1 .. size-2 whose point
 // differs from the start point and from `avoid` (when given).
-const RunPoint* nearestAt(const std::vector<RunPoint>& table, double target,
+const RunPoint* nearestAt(std::span<const RunPoint> table, double target,
                           const RunPoint* avoid) {
     const RunPoint& start = table.front();
     const RunPoint* best = nullptr;
@@ -56,13 +58,14 @@ const RunPoint* nearestAt(const std::vector<RunPoint>& table, double target,
 
 }  // namespace
 
-std::vector<RunPoint> runPointTable(const Element* run, int count) {
+std::span<const RunPoint> runPointTable(Workspace& ws, const Element* run, int count) {
+    // A run is at most a whole element table.
+    count = std::clamp(count, 0, kRunPointCapacity / 3);
     double total = 0;
     for (int k = 0; k < count; ++k) total = total + run[k].arc.arcLen;
     const double half = total / 2;
 
-    std::vector<RunPoint> table;
-    table.reserve(static_cast<std::size_t>(count) * 3);
+    RunPoint* table = ws.runPoints.data();
     double c = 0;
     for (int k = 0; k < count; ++k) {
         const Element& e = run[k];
@@ -70,12 +73,13 @@ std::vector<RunPoint> runPointTable(const Element* run, int count) {
         const double startPos = c;
         const double midPos = c + d / 2;
         const double endPos = c + d;
-        table.push_back({e.stX, e.stY, std::abs(startPos - half), startPos});
-        table.push_back({e.midX, e.midY, std::abs(midPos - half), midPos});
-        table.push_back({e.enX, e.enY, std::abs(endPos - half), endPos});
+        RunPoint* entry = table + 3 * k;
+        entry[0] = {e.stX, e.stY, std::abs(startPos - half), startPos};
+        entry[1] = {e.midX, e.midY, std::abs(midPos - half), midPos};
+        entry[2] = {e.enX, e.enY, std::abs(endPos - half), endPos};
         c = c + d;
     }
-    return table;
+    return {table, static_cast<std::size_t>(count) * 3};
 }
 
 namespace {
@@ -83,7 +87,7 @@ namespace {
 // A run whose start and end points coincide becomes a full circle through the
 // start and the points nearest a third and two thirds along the path. False,
 // with `out` untouched, when the run holds no two such points.
-bool ringCircle(Workspace& ws, const std::vector<RunPoint>& table, Element& out) {
+bool ringCircle(Workspace& ws, std::span<const RunPoint> table, Element& out) {
     if (table.size() < 3) return false;
     const double length = table.back().pos;
     const RunPoint* q1 = nearestAt(table, length / 3, nullptr);
@@ -107,7 +111,7 @@ bool ringCircle(Workspace& ws, const std::vector<RunPoint>& table, Element& out)
 
 }  // namespace
 
-Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table) {
+Element arcOverRun(Workspace& ws, std::span<const RunPoint> table) {
     const RunPoint& start = table.front();
     const RunPoint& end = table.back();
     Element e;
@@ -144,7 +148,7 @@ void copyElement(Workspace& ws, std::int16_t index) {
 // Appends one arc that replaces segList[first .. last].
 void buildMergedArc(Workspace& ws, std::int16_t first, std::int16_t last) {
     const Element* run = &ws.segList[static_cast<std::size_t>(first)];
-    const auto table = runPointTable(run, last - first + 1);
+    const auto table = runPointTable(ws, run, last - first + 1);
     Element& merged = ws.mergedList[static_cast<std::size_t>(ws.mergedCount)];
     merged = arcOverRun(ws, table);
     spanRun(merged, run, last - first + 1);
@@ -203,7 +207,7 @@ void joinSeamArcs(Workspace& ws) {
     const double zl = z.arc.arcLen;
     const double al = a.arc.arcLen;
     const double half = (al + zl) / 2;
-    const std::vector<RunPoint> table = {
+    const RunPoint table[] = {
         {z.stX, z.stY, std::abs(0 - half), 0},
         {z.midX, z.midY, std::abs(zl / 2 - half), zl / 2},
         {z.enX, z.enY, std::abs(zl - half), zl},

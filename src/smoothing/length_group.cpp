@@ -42,7 +42,7 @@ void copyToFinal(Workspace& ws, std::int16_t index) {
 
 void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast) {
     const Element* run = &ws.mergedList[static_cast<std::size_t>(first)];
-    const auto table = runPointTable(run, pastLast - first);
+    const auto table = runPointTable(ws, run, pastLast - first);
     Element t = arcOverRun(ws, table);
     spanRun(t, run, pastLast - first);
     // The direction only shows when the arc is written as a line.

@@ -2,7 +2,7 @@
 // points of a run of elements that both the merging and the grouping make.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "model/workspace.h"
 
@@ -30,21 +30,13 @@ Element copiedElement(Workspace& ws, const Element& source);
 // Gives `merged` the source segments of `count` elements from `run` on.
 void spanRun(Element& merged, const Element* run, int count);
 
-// One entry of the point table of a run: a point of the run, its distance
-// value for choosing the middle point, and its position along the path.
-struct RunPoint {
-    double x = 0;
-    double y = 0;
-    double dist = 0;
-    double pos = 0;
-};
-
-// The three points of a run laid end to end: start, mid and end of each element.
-std::vector<RunPoint> runPointTable(const Element* run, int count);
+// The three points of a run laid end to end: start, mid and end of each
+// element, in ws.runPoints (RunPoint, model/workspace.h).
+std::span<const RunPoint> runPointTable(Workspace& ws, const Element* run, int count);
 
 // The arc through the start of the run, the table entry nearest the middle of
 // the path and the end of the run (end points in run order), or the full
 // circle when the run closes on itself.
-Element arcOverRun(Workspace& ws, const std::vector<RunPoint>& table);
+Element arcOverRun(Workspace& ws, std::span<const RunPoint> table);
 
 }  // namespace arkivo

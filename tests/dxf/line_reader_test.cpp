@@ -67,6 +67,34 @@ TEST(line_reader, long_lines_and_any_bytes_pass_unchanged) {
     EXPECT_EQ(lines[2], "EOF");
 }
 
+// The line ends are looked for eight bytes at a time: every length of line,
+// every place of its CR within a word, and every byte value next to it must
+// split as the rule says.
+TEST(line_reader, every_length_and_every_byte_splits_by_the_rule) {
+    auto bySimpleRule = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const std::size_t cr = text.find('\r', pos);
+            const std::size_t end = cr == std::string::npos ? text.size() : cr;
+            lines.push_back(text.substr(pos, end - pos));
+            pos = end == text.size() ? end : end + 1;
+            if (cr != std::string::npos && pos < text.size() && text[pos] == '\n') ++pos;
+        }
+        return lines;
+    };
+    for (int length = 0; length <= 80; ++length) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text(static_cast<std::size_t>(length), static_cast<char>(byte));
+            for (const char* tail : {"", "\r", "\r\n", "\rx", "\n\r", "\r\rab"}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << byte);
+                ASSERT_EQ(linesOf(text + tail), bySimpleRule(text + tail));
+                ASSERT_EQ(linesOf("ab\r" + text + tail), bySimpleRule("ab\r" + text + tail));
+            }
+        }
+    }
+}
+
 TEST(line_reader, skip_to_end_leaves_no_line) {
     LineReader in("a\r\nb\r\nc");
     std::string_view line;

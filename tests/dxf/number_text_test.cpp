@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dxf/number_text.h"
+#include "number_text_reference.h"
 
 namespace arkivo {
 namespace {
@@ -217,6 +224,176 @@ TEST(number_text, round_clean_agrees_with_its_text_at_halves_and_borders) {
         SCOPED_TRACE(testing::Message() << std::setprecision(17) << v);
         EXPECT_EQ(roundClean(v), readNumber(generalText(v)));
         EXPECT_EQ(roundClean(-v), readNumber(generalText(-v)));
+    }
+}
+
+// The fast paths of issue 20 against the number texts as they were
+// (tests/support/number_text_reference.h), on values of every kind a drawing
+// or a conversion gives and on the borders of each path. The count is
+// ARKIVO_PROOF_VALUES when set (the proof quoted in the issue note ran
+// hundreds of millions in a release build), else a count the sanitizer build
+// runs in a second or two.
+long proofValues() {
+    const char* v = std::getenv("ARKIVO_PROOF_VALUES");
+    return v && *v ? std::atol(v) : 200000;
+}
+
+// Deterministic values from raw 64-bit draws, the same on every library.
+class ValueSource {
+public:
+    std::uint64_t bits() { return rng_(); }
+    double unit() { return static_cast<double>(bits() >> 11) / 9007199254740992.0; }  // [0, 1)
+    int below(int n) { return static_cast<int>(bits() % static_cast<std::uint64_t>(n)); }
+    double sign(double v) { return bits() & 1 ? -v : v; }
+    // Up to `most` representable doubles away, either way.
+    double nudged(double v, int most) {
+        for (int k = below(2 * most + 1) - most; k != 0; k += k > 0 ? -1 : 1)
+            v = std::nextafter(v, k > 0 ? 1e308 : -1e308);
+        return v;
+    }
+
+    // A value of one of the kinds below, chosen at random.
+    double coordinate() {
+        switch (below(6)) {
+            case 0:  // any magnitude a coordinate, radius or angle may have
+                return sign(std::pow(10.0, -7 + 24 * unit()) * (1 + unit()));
+            case 1: {  // next to a 6-decimal cut
+                const auto k = static_cast<double>(bits() % 1000000000000000u);
+                return sign(nudged(k / 1e6, 3));
+            }
+            case 2: {  // next to a tie at the 15th digit
+                const auto m = static_cast<double>(100000000000000u + bits() % 900000000000000u);
+                return sign(nudged((m + 0.5) * std::pow(10.0, below(22) - 19), 2));
+            }
+            case 3:  // where a drawing's points lie
+                return sign(20000 * unit());
+            case 4:  // few decimals, as a drawing's texts read back
+                return sign(std::round(unit() * 1e7) / std::pow(10.0, below(8)));
+            default: {  // any finite double
+                double v;
+                do v = std::bit_cast<double>(bits());
+                while (!std::isfinite(v));
+                return v;
+            }
+        }
+    }
+
+    // A text a drawing's value or group code line may hold, chosen at random.
+    std::string numberText() {
+        char buf[512];
+        const double v = coordinate();
+        std::string t;
+        switch (below(9)) {
+            case 0: std::snprintf(buf, sizeof buf, "%.6f", v); t = buf; break;
+            case 1: std::snprintf(buf, sizeof buf, "%.15G", v); t = buf; break;
+            case 2: std::snprintf(buf, sizeof buf, "%.17g", v); t = buf; break;
+            case 3: t.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr); break;
+            case 4: std::snprintf(buf, sizeof buf, "%.*f", below(21), v); t = buf; break;
+            case 5: std::snprintf(buf, sizeof buf, "%.*e", below(20), v); t = buf; break;
+            case 6: {  // a group code
+                t.assign(static_cast<std::size_t>(below(4)), ' ');
+                for (int k = below(11) + 1; k > 0; --k) t += static_cast<char>('0' + below(10));
+                break;
+            }
+            default: {  // digits with a point anywhere, or none
+                const int digits = below(26) + 1;
+                const int point = below(digits + 2) - 1;
+                if (bits() & 1) t += bits() & 1 ? '-' : '+';
+                for (int k = 0; k < digits; ++k) {
+                    if (k == point) t += '.';
+                    t += static_cast<char>('0' + below(10));
+                }
+                if (point == digits) t += '.';
+                break;
+            }
+        }
+        static const char* const before[] = {"", "", "", " ", "  ", "\t", " \t "};
+        static const char* const after[] = {"", "", "", " ", "x", "e", "E+", "e-3", ".5", "1"};
+        return before[below(7)] + t + after[below(10)];
+    }
+
+private:
+    std::mt19937_64 rng_{20};
+};
+
+TEST(number_text, reading_agrees_with_from_chars_on_every_kind_of_text) {
+    ValueSource source;
+    const long n = proofValues();
+    long differ = 0;
+    for (long i = 0; i < n; ++i) {
+        const std::string t = source.numberText();
+        const double fast = readNumber(t);
+        const double slow = test::reference::readNumber(t);
+        const bool same = std::bit_cast<std::uint64_t>(fast) == std::bit_cast<std::uint64_t>(slow) &&
+                          numberTooLarge(t) == test::reference::numberTooLarge(t);
+        if (!same && ++differ <= 10)
+            ADD_FAILURE() << "\"" << t << "\": " << std::setprecision(17) << fast << ", before " << slow;
+    }
+    EXPECT_EQ(differ, 0) << "of " << n << " texts";
+}
+
+TEST(number_text, reading_takes_the_borders_of_its_fast_path_as_from_chars_does) {
+    const char* const texts[] = {
+        "9007199254740992",      "9007199254740993",     "9007199254740992.0",
+        "900719925474099.3",     "9007199254740.9931",   "0.9007199254740993",
+        "1234567890123456789",   "12345678901234567890", "0.1234567890123456789",
+        "1.0000000000000000000000", "0.0000000000000000000001", "0.00000000000000000000001",
+        "999999999",             "1000000000",           "  4294967296",
+        "00000000000000000001",  "-0.000000",            "+.5",
+        "1e22",                  "1.5E-3",               "100000000000000000000000",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(readNumber(t)),
+                  std::bit_cast<std::uint64_t>(test::reference::readNumber(t)));
+    }
+}
+
+TEST(number_text, coordinates_agree_with_the_printf_texts_on_every_kind_of_value) {
+    ValueSource source;
+    const long n = proofValues();
+    long differ = 0;
+    for (long i = 0; i < n; ++i) {
+        const double v = source.coordinate();
+        const std::string fast = formatCoord(v);
+        const std::string slow = test::reference::formatCoord(v);
+        if (fast != slow && ++differ <= 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": \"" << fast << "\", before \"" << slow << "\"";
+    }
+    EXPECT_EQ(differ, 0) << "of " << n << " values";
+}
+
+// The coordinate texts start from roundClean's fast path: it must stay what
+// reading back the 15-digit printf text gives, on every kind of value too.
+TEST(number_text, round_clean_agrees_with_its_printf_text_on_every_kind_of_value) {
+    ValueSource source;
+    const long n = proofValues();
+    long differ = 0;
+    for (long i = 0; i < n; ++i) {
+        const double v = source.coordinate();
+        // Beyond the fast path roundClean keeps 7 decimals of a tiny value instead.
+        if (!(std::fabs(v) >= 1e-4 && std::fabs(v) < 1e14)) continue;
+        const double fast = roundClean(v);
+        const double slow = test::reference::readNumber(test::reference::generalText(v));
+        if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(slow) && ++differ <= 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << fast << ", text " << slow;
+    }
+    EXPECT_EQ(differ, 0) << "of " << n << " values";
+}
+
+TEST(number_text, coordinates_take_the_borders_of_their_fast_path_as_the_printf_texts_do) {
+    std::vector<double> values = {1e-4, 1e-4 - 1e-19, 1e-4 + 1e-19, 0.0001001, 0.00009999995,
+                                  0.000099999999999999995, 1e9, 999999999.999999, 999999999.9999995,
+                                  1e14, 99999999999999.99, 0.5, 0.25, 0.0000125, -0.0001,
+                                  -0.00009999999, 1.005, 2.675, 1234567.1234565};
+    for (int k = -6; k <= 16; ++k) {
+        const double p = std::pow(10.0, k);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p / 2 + p / 4})
+            for (double s : {v, -v}) values.push_back(s);
+    }
+    for (double v : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << v);
+        EXPECT_EQ(formatCoord(v), test::reference::formatCoord(v));
     }
 }
 
