@@ -1,5 +1,5 @@
 // Conversion speed over generated drawings, set against the floor of any DXF
-// reader measured in the same run on the same file (issue 20): one fread into
+// reader measured in the same run on the same file: one fread into
 // a buffer of the file's size, the text split into lines, and every group
 // code and every coordinate (the values of codes 10 to 59) read with
 // std::from_chars.

@@ -36,7 +36,7 @@ Drawing bulgeWaves(long minVertices);
 // Closed outlines of `vertices` vertices each: ellipses near round, a few
 // arcs each. Coordinates in the shortest text that reads back exactly, as
 // many newer programs write them (about 80 bytes a vertex): 400 outlines of
-// 2500 vertices make the 80 MB drawing of issue 20.
+// 2500 vertices make a drawing of 80 MB.
 Drawing outlines(int count, int vertices);
 
 // A bit of everything, at least `minVertices` in all.

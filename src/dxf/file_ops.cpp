@@ -112,7 +112,7 @@ bool readFully(int fd, char* into, std::size_t size, std::size_t& filled) {
 // A string of `size` bytes for a file's content. A large one is backed by
 // 2 MB pages where the kernel has them to give (transparent huge pages):
 // faulting in 80 MB page by page took most of the time of reading it, longer
-// than converting it (issue 20). Only advice: without them nothing changes.
+// than converting it. Only advice: without them nothing changes.
 std::string contentBuffer(std::size_t size) {
     std::string content;
     constexpr std::size_t kLarge = std::size_t{8} << 20;
@@ -142,7 +142,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     }
     // Read straight into a string of the size the file has. A file that grew
     // meanwhile is read on in pieces; growing the whole string to find that
-    // out would copy every byte once more (the 80 MB drawing of issue 20).
+    // out would copy every byte once more.
     std::string content = contentBuffer(static_cast<std::size_t>(st.st_size));
     std::size_t filled = 0;
     bool ok = readFully(fd, content.data(), content.size(), filled);

@@ -129,7 +129,7 @@ constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // one correctly rounded division gives the correctly rounded value that
 // from_chars gives (Clinger's fast path). Coordinates with 6 decimals, as
 // most drawings hold them, take it; the number reading was a tenth of the
-// conversion time (issue 20). Everything else goes to from_chars.
+// conversion time. Everything else goes to from_chars.
 double leadingNumber(std::string_view text, bool& tooLarge) {
     const char* p = text.data();
     const char* const last = p + text.size();
@@ -226,7 +226,7 @@ namespace {
 // from the 15-digit general text of its nearest double, so that text is M's
 // digits with the point before the last six, trailing zeros dropped. The
 // padding below then gives what the text path gives. Formatting the rows
-// dominated the conversion of drawings that come out as many lines (issue 20).
+// dominated the conversion of drawings that come out as many lines.
 bool formatCoordFast(double value, std::string& out) {
     double back = 0;
     if (!roundCleanFast(value, back)) return false;

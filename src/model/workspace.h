@@ -205,7 +205,7 @@ struct Workspace {
     // Clears every row written since the table was last cleared: rows are
     // written from the top, so those below outCount and any beyond it up to
     // the first clear row. A run clears this way before each attempt, which
-    // costs a small drawing no pass over the whole table (issue 20).
+    // costs a small drawing no pass over the whole table.
     void clearWrittenOutLines();
 };
 

@@ -227,7 +227,7 @@ TEST(number_text, round_clean_agrees_with_its_text_at_halves_and_borders) {
     }
 }
 
-// The fast paths of issue 20 against the number texts as they were
+// The fast paths against the number texts as they were
 // (tests/support/number_text_reference.h), on values of every kind a drawing
 // or a conversion gives and on the borders of each path. The count is
 // ARKIVO_PROOF_VALUES when set (the proof quoted in the issue note ran

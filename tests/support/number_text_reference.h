@@ -1,5 +1,5 @@
 // The number texts of dxf/number_text.cpp as they were before their fast
-// paths (issue 20): every decimal read through from_chars, every coordinate
+// paths: every decimal read through from_chars, every coordinate
 // written through printf. Kept whole, so that the fast paths are proven
 // against what the program did, not against themselves.
 #pragma once
