@@ -168,6 +168,10 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
     const char* const text = drawing.text.data();
     for (auto _ : state) {
         const Spent floor = timed([&] { benchmark::DoNotOptimize(readFloor(src)); });
+        // Replacing the output written a moment before would wait for its
+        // write-back on some file systems (ext4 flushes a file replaced by a
+        // rename), which a conversion replacing yesterday's output never does.
+        fs::remove(out);
         const Spent convert = timed([&] {
             const RunResult r = runConversion(*ws, store, view, src, {"20", "50", "1000", "3"}, options);
             written = written && r.outcome == RunOutcome::Written;
