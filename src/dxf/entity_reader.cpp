@@ -320,18 +320,6 @@ std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in) {
     return Shape{Shape::Circle, {v[0], v[1], v[2], 0, 360}};
 }
 
-void readLineEntity(Workspace& ws, LineReader& in) {
-    if (const auto e = readLineValues(ws, in)) addShapeRow(ws, *e);
-}
-
-void readArcEntity(Workspace& ws, LineReader& in) {
-    if (const auto e = readArcValues(ws, in)) addShapeRow(ws, *e);
-}
-
-void readCircleEntity(Workspace& ws, LineReader& in) {
-    if (const auto e = readCircleValues(ws, in)) addShapeRow(ws, *e);
-}
-
 bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
                        const LeftOutEntity& leftOut) {
     std::optional<Shape> shape;

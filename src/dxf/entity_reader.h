@@ -45,17 +45,13 @@ std::optional<Shape> readLineValues(Workspace& ws, LineReader& in);
 std::optional<Shape> readArcValues(Workspace& ws, LineReader& in);
 std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in);
 
-// Called just after the entity name; each adds one row to outLines.
-void readLineEntity(Workspace& ws, LineReader& in);
-void readArcEntity(Workspace& ws, LineReader& in);
-void readCircleEntity(Workspace& ws, LineReader& in);
-
 // Told of every entity the output does not carry, by name; `inBlock` when a
 // block reference placed it.
 using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
 
-// Hands `line` to the matching LINE, ARC or CIRCLE reader; false when the line
-// names none of them. One that its block reference leaves out goes to `leftOut`.
+// Hands `line` to the matching LINE, ARC or CIRCLE reader, whose entity
+// becomes one row of outLines, or goes to `leftOut` when its block reference
+// leaves it out; false when the line names none of them.
 bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
                        const LeftOutEntity& leftOut = {});
 

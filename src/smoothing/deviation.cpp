@@ -68,8 +68,6 @@ double ShapeDistance::operator()(double x, double y) const {
     return std::min(length(dx - r * startX_, dy - r * startY_), length(dx - r * endX_, dy - r * endY_));
 }
 
-double distanceToShape(const Shape& shape, double x, double y) { return ShapeDistance(shape)(x, y); }
-
 int convertedSegmentCount(const Workspace& ws) {
     // The straight path counts its own chords; the bulge path closes as below.
     if (ws.bulgeCount == 0) return ws.segCount;

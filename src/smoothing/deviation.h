@@ -30,7 +30,6 @@ private:
     double startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0;  // unit directions from the centre
 };
 
-double distanceToShape(const Shape& shape, double x, double y);
 
 // The segments the conversion made of the polyline in vertexList: one per
 // pair of neighbours, and a closing one when it closed the polyline.

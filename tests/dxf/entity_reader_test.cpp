@@ -111,7 +111,7 @@ TEST(entity_reader, arc_angles_below_0_are_written_a_turn_up) {
 TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
     Fixture f;
     LineReader in(test::crlf({" 10", "1", " 40", "2", "  0", "NEXT"}));
-    readCircleEntity(*f.ws, in);
+    readCarriedEntity(*f.ws, in, "CIRCLE");
     std::string_view line;
     ASSERT_TRUE(in.next(line));
     EXPECT_EQ(line, "NEXT");

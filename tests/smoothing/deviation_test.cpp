@@ -32,7 +32,7 @@ TEST(Deviation, distance_to_each_kind_of_shape) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const double d = distanceToShape(c.shape, c.x, c.y);
+        const double d = ShapeDistance(c.shape)(c.x, c.y);
         if (std::isinf(c.expected))
             EXPECT_TRUE(std::isinf(d));
         else
