@@ -22,14 +22,10 @@
 #include <time.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +34,7 @@
 #include "app/main_view.h"
 #include "bench_support.h"
 #include "drawings.h"
+#include "reading_floor.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
@@ -77,43 +74,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The floor's parsing: lines end at CR LF or a lone CR, as the project reads
-// them; a group code line is an integer after its leading spaces.
-double parseFloor(const char* p, const char* end) {
-    double sum = 0;
-    int code = 0;
-    bool codeLine = true;
-    while (p < end) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-        const char* lineEnd = cr ? cr : end;
-        const char* s = p;
-        while (s < lineEnd && *s == ' ') ++s;
-        if (codeLine) {
-            std::from_chars(s, lineEnd, code);
-        } else if (code >= 10 && code < 60) {
-            double v = 0;
-            std::from_chars(s, lineEnd, v);
-            sum += v;
-        }
-        codeLine = !codeLine;
-        p = cr ? cr + 1 : end;
-        if (p < end && *p == '\n') ++p;
-    }
-    return sum;
-}
-
-// The whole floor: one fread into a buffer of the file's size, then the parsing.
-double readFloor(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) std::abort();
-    const auto size = static_cast<std::size_t>(fs::file_size(path));
-    std::unique_ptr<char[]> buffer(new char[size]);
-    const std::size_t got = std::fread(buffer.get(), 1, size, f);
-    std::fclose(f);
-    if (got != size) std::abort();
-    return parseFloor(buffer.get(), buffer.get() + size);
 }
 
 // The floor's parsing after the program's own reading of the file.

@@ -1,0 +1,168 @@
+// How much of the zig-zag's conversion time the trigonometry takes, which
+// has to stay as it is: its results must not change by a bit.
+//
+// The program is linked with the math functions the conversion calls
+// wrapped (-Wl,--wrap), so that one conversion of the drawing records every
+// call and its argument. The calls are then made again on their own, in the
+// same order, with nothing else between them; they do not wait for each
+// other's results as the conversion's do, so this is the least time that
+// trigonometry can take. Set against the floor's parsing of the same text,
+// in memory, with the conversion's scan and a scan that only reads the
+// polylines beside it, all in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "drawings.h"
+#include "dxf/entity_reader.h"
+#include "dxf/line_reader.h"
+#include "model/workspace.h"
+#include "reading_floor.h"
+#include "smoothing/pipeline.h"
+
+namespace {
+
+enum class Fn : unsigned char { Atan, Tan, Sin, Cos, SinCos, Asin, Acos };
+
+struct Call {
+    Fn fn;
+    double x;
+};
+
+bool recording = false;
+std::vector<Call> calls;
+
+void record(Fn fn, double x) {
+    if (recording) calls.push_back({fn, x});
+}
+
+}  // namespace
+
+extern "C" {
+double __real_atan(double);
+double __real_tan(double);
+double __real_sin(double);
+double __real_cos(double);
+void __real_sincos(double, double*, double*);
+double __real_asin(double);
+double __real_acos(double);
+
+double __wrap_atan(double x) {
+    record(Fn::Atan, x);
+    return __real_atan(x);
+}
+double __wrap_tan(double x) {
+    record(Fn::Tan, x);
+    return __real_tan(x);
+}
+double __wrap_sin(double x) {
+    record(Fn::Sin, x);
+    return __real_sin(x);
+}
+double __wrap_cos(double x) {
+    record(Fn::Cos, x);
+    return __real_cos(x);
+}
+void __wrap_sincos(double x, double* s, double* c) {
+    record(Fn::SinCos, x);
+    __real_sincos(x, s, c);
+}
+double __wrap_asin(double x) {
+    record(Fn::Asin, x);
+    return __real_asin(x);
+}
+double __wrap_acos(double x) {
+    record(Fn::Acos, x);
+    return __real_acos(x);
+}
+}
+
+namespace arkivo::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double timed(F&& f) {
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int scan(Workspace& ws, const std::string& text, const PolylineConverter& convert) {
+    ws.clearOutLines(ws.outCount);
+    ws.outCount = 0;
+    ws.samePointFlag = 0;
+    LineReader in = LineReader::borrowing(text);
+    return scanDrawing(ws, in, convert);
+}
+
+double replay(const std::vector<Call>& list) {
+    double sum = 0;
+    for (const Call& c : list) {
+        switch (c.fn) {
+            case Fn::Atan: sum += __real_atan(c.x); break;
+            case Fn::Tan: sum += __real_tan(c.x); break;
+            case Fn::Sin: sum += __real_sin(c.x); break;
+            case Fn::Cos: sum += __real_cos(c.x); break;
+            case Fn::SinCos: {
+                double s = 0;
+                double co = 0;
+                __real_sincos(c.x, &s, &co);
+                sum += s + co;
+                break;
+            }
+            case Fn::Asin: sum += __real_asin(c.x); break;
+            case Fn::Acos: sum += __real_acos(c.x); break;
+        }
+    }
+    return sum;
+}
+
+void trigShare(benchmark::State& state, const Drawing& drawing) {
+    BenchToolkit toolkit;
+    auto ws = Workspace::create(toolkit);
+    calls.clear();
+    recording = true;
+    scan(*ws, drawing.text, convertPolyline);
+    recording = false;
+    const std::vector<Call> list = calls;
+
+    const char* const text = drawing.text.data();
+    std::vector<double> parse, converting, reading, trig;
+    for (auto _ : state) {
+        parse.push_back(
+            timed([&] { benchmark::DoNotOptimize(parseFloor(text, text + drawing.text.size())); }));
+        converting.push_back(timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, convertPolyline)); }));
+        reading.push_back(timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, {})); }));
+        trig.push_back(timed([&] { benchmark::DoNotOptimize(replay(list)); }));
+        state.SetIterationTime(trig.back());
+    }
+    const double p = median(parse);
+    state.counters["calls_per_vertex"] = static_cast<double>(list.size()) / static_cast<double>(drawing.vertices);
+    state.counters["parse_ms"] = p * 1e3;
+    state.counters["scan_ratio_to_parse"] = median(converting) / p;
+    state.counters["read_ratio_to_parse"] = median(reading) / p;
+    state.counters["trig_ratio_to_parse"] = median(trig) / p;
+    state.counters["read_and_trig_ratio_to_parse"] = (median(reading) + median(trig)) / p;
+}
+
+BENCHMARK_CAPTURE(trigShare, zigzag_3000, zigzag(3000))
+    ->UseManualTime()->Iterations(301)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(trigShare, spirals_30k, spirals(30000))
+    ->UseManualTime()->Iterations(31)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace arkivo::bench
+
+BENCHMARK_MAIN();
