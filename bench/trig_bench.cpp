@@ -42,44 +42,30 @@ void record(Fn fn, double x) {
 
 }  // namespace
 
-extern "C" {
-double __real_atan(double);
-double __real_tan(double);
-double __real_sin(double);
-double __real_cos(double);
-void __real_sincos(double, double*, double*);
-double __real_asin(double);
-double __real_acos(double);
+// Each wrapper records its call and hands it on to the real function.
+#define ARKIVO_WRAP(name, kind)                 \
+    double __real_##name(double);               \
+    double __wrap_##name(double x) {            \
+        record(Fn::kind, x);                    \
+        return __real_##name(x);                \
+    }
 
-double __wrap_atan(double x) {
-    record(Fn::Atan, x);
-    return __real_atan(x);
-}
-double __wrap_tan(double x) {
-    record(Fn::Tan, x);
-    return __real_tan(x);
-}
-double __wrap_sin(double x) {
-    record(Fn::Sin, x);
-    return __real_sin(x);
-}
-double __wrap_cos(double x) {
-    record(Fn::Cos, x);
-    return __real_cos(x);
-}
+extern "C" {
+ARKIVO_WRAP(atan, Atan)
+ARKIVO_WRAP(tan, Tan)
+ARKIVO_WRAP(sin, Sin)
+ARKIVO_WRAP(cos, Cos)
+ARKIVO_WRAP(asin, Asin)
+ARKIVO_WRAP(acos, Acos)
+
+void __real_sincos(double, double*, double*);
 void __wrap_sincos(double x, double* s, double* c) {
     record(Fn::SinCos, x);
     __real_sincos(x, s, c);
 }
-double __wrap_asin(double x) {
-    record(Fn::Asin, x);
-    return __real_asin(x);
 }
-double __wrap_acos(double x) {
-    record(Fn::Acos, x);
-    return __real_acos(x);
-}
-}
+
+#undef ARKIVO_WRAP
 
 namespace arkivo::bench {
 namespace {
