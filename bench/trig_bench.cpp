@@ -129,13 +129,15 @@ void trigShare(benchmark::State& state, const Drawing& drawing) {
     for (auto _ : state) {
         parse.push_back(
             timed([&] { benchmark::DoNotOptimize(parseFloor(text, text + drawing.text.size())); }));
-        converting.push_back(timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, convertPolyline)); }));
+        converting.push_back(
+            timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, convertPolyline)); }));
         reading.push_back(timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, {})); }));
         trig.push_back(timed([&] { benchmark::DoNotOptimize(replay(list)); }));
         state.SetIterationTime(trig.back());
     }
     const double p = median(parse);
-    state.counters["calls_per_vertex"] = static_cast<double>(list.size()) / static_cast<double>(drawing.vertices);
+    state.counters["calls_per_vertex"] =
+        static_cast<double>(list.size()) / static_cast<double>(drawing.vertices);
     state.counters["parse_ms"] = p * 1e3;
     state.counters["scan_ratio_to_parse"] = median(converting) / p;
     state.counters["read_ratio_to_parse"] = median(reading) / p;

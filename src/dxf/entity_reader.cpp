@@ -11,6 +11,7 @@
 #include "dxf/entity_walk.h"
 #include "dxf/lwpolyline_points.h"
 #include "dxf/number_text.h"
+#include "dxf/vertex_reading.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
 #include "platform/toolkit.h"
@@ -19,120 +20,29 @@ namespace arkivo {
 
 namespace {
 
-enum class VertexEnd { NextVertex, SeqEnd, EndSec, EndOfFile };
-
-// A group code line read as a number; false at the end of the text.
-bool nextCode(LineReader& in, double& code) {
-    std::string_view line;
-    if (!in.next(line)) return false;
-    code = readNumber(line);
-    return true;
-}
-
-[[noreturn]] void vertexOverflow(Workspace& ws) {
-    endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
-}
-
-// One vertex being read, a VERTEX entity or a point of an LWPOLYLINE alike:
-// the duplicate rule, the bulge count and the vertex limit. The first vertex
-// of a polyline always counts: comparing it with the vertex before would drop
-// a polyline's start at the origin. A vertex of a placed block is compared
-// where it lands, so its x and y wait for each other.
-class VertexInProgress {
+// The converter keeps the vertex before at full precision, and counts the
+// bulges, which choose the conversion's path.
+class ConvertedMemory {
 public:
-    VertexInProgress(Workspace& ws, bool first)
-        : ws_(ws), first_(first), placed_(!ws.placements.empty()) {
-        if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
-        vertex_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
-        ws.bulgeCount = 0;
-        vertex_->bulge = 0;
-        if (placed_) vertex_->x = vertex_->y = 0;
-    }
-
-    void x(std::string_view value) {
-        vertex_->x = readNumber(value);
-        if (placed_) {
-            xRead_ = true;
-            return;
-        }
-        compareX();
-    }
-    void y(std::string_view value) {
-        vertex_->y = readNumber(value);
-        if (placed_) {
-            yRead_ = true;
-            yAfterX_ = xRead_;
-            return;
-        }
-        compareY();
-    }
-    void bulge(std::string_view value) {
+    explicit ConvertedMemory(Workspace& ws) : ws_(ws) { ws.bulgeCount = 0; }
+    bool sameX(double x) const { return x == ws_.lastX; }
+    bool sameY(double y) const { return y == ws_.lastY; }
+    void keepX(double x) { ws_.lastX = x; }
+    void keepY(double y) { ws_.lastY = y; }
+    void bulgeRead(Vertex& v, bool placed) {
         if (ws_.bulgeCount < std::numeric_limits<std::int16_t>::max()) ++ws_.bulgeCount;
-        vertex_->bulge = readNumber(value);
-        if (vertex_->bulge != 0) ws_.polylineCurved = true;
-        if (placed_) vertex_->bulge *= bulgeSign(ws_.placements);
-    }
-
-    // A duplicate of the vertex before is overwritten by the next one.
-    void finish() {
-        if (placed_) {
-            placePoint(ws_.placements, vertex_->x, vertex_->y);
-            if (xRead_) compareX();
-            if (yRead_ && yAfterX_) compareY();
-            else if (yRead_) ws_.lastY = vertex_->y;
-        }
-        if (duplicate_ != 2) ++ws_.vertexCount;
-        if (ws_.vertexCount > kMaxVertices) vertexOverflow(ws_);
+        if (placed) v.bulge *= bulgeSign(ws_.placements);
     }
 
 private:
-    void compareX() {
-        if (!first_ && vertex_->x == ws_.lastX) duplicate_ = 1;
-        ws_.lastX = vertex_->x;
-    }
-    void compareY() {
-        if (duplicate_ == 1 && vertex_->y == ws_.lastY) duplicate_ = 2;
-        ws_.lastY = vertex_->y;
-    }
-
     Workspace& ws_;
-    bool first_;
-    bool placed_;
-    Vertex* vertex_;
-    int duplicate_ = 0;  // 1: x as before, 2: x and y as before
-    bool xRead_ = false;
-    bool yRead_ = false;
-    bool yAfterX_ = false;
 };
 
-VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
-    VertexInProgress vertex(ws, first);
-    VertexEnd end = VertexEnd::EndOfFile;
-    double code = 0;
-    std::string_view value;
-    while (nextCode(in, code) && in.next(value)) {
-        if (code == 10) {
-            vertex.x(value);
-        } else if (code == 20) {
-            vertex.y(value);
-        } else if (code == 42) {
-            vertex.bulge(value);
-        } else if (code == 0) {
-            if (value == "VERTEX") {
-                end = VertexEnd::NextVertex;
-                break;
-            }
-            if (value == "SEQEND") {
-                ws.seqEndSeen = 1;
-                end = VertexEnd::SeqEnd;
-                break;
-            }
-            if (value == "ENDSEC") return VertexEnd::EndSec;
-        }
-    }
+using ConvertedVertex = VertexReading<ConvertedMemory>;
 
-    vertex.finish();
-    return end;
+VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
+    ConvertedVertex vertex(ws, ConvertedMemory(ws), first);
+    return readVertexEntity(ws, in, vertex);
 }
 
 bool isZero(double d) { return std::bit_cast<std::uint64_t>(d) == 0; }
@@ -280,8 +190,10 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     ws.seqEndSeen = 0;
 
     bool any = false;
-    const bool ended = readLwPoints<VertexInProgress>(
-        ws, in, [&](std::optional<VertexInProgress>& p, bool first) { p.emplace(ws, first); }, any);
+    const bool ended = readLwPoints<ConvertedVertex>(
+        ws, in,
+        [&](std::optional<ConvertedVertex>& p, bool first) { p.emplace(ws, ConvertedMemory(ws), first); },
+        any);
     if (!ended) markCut(ws);
     // Without points it is a polyline without vertices, which is not converted.
     if (ended && any && convert) convertIfDrawable(ws, convert);

@@ -14,6 +14,7 @@
 #include "dxf/lwpolyline_points.h"
 #include "dxf/file_ops.h"
 #include "dxf/number_text.h"
+#include "dxf/vertex_reading.h"
 #include "model/angles.h"
 #include "model/messages.h"
 #include "platform/toolkit.h"
@@ -25,14 +26,6 @@ namespace arkivo {
 namespace {
 
 constexpr const char* kTableOverflow = "表示できる図形の数（20001）を超えました。";
-
-// A group code line read as a number; false at the end of the text.
-bool nextCode(LineReader& in, double& code) {
-    std::string_view line;
-    if (!in.next(line)) return false;
-    code = readNumber(line);
-    return true;
-}
 
 // Rounding to single precision; a value beyond its range becomes an infinity
 // instead of undefined behaviour.
@@ -91,103 +84,25 @@ void readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, T
     }
 }
 
-enum class VertexEnd { Complete, EndSec };
-
-[[noreturn]] void vertexOverflow(Workspace& ws) {
-    endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
-}
-
-// One vertex being read, of a POLYLINE or an LWPOLYLINE alike, against the
-// single-precision memory of the vertex before. A vertex of a placed block is
-// compared where it lands, so its x and y wait for each other.
-class ViewerVertex {
+// The viewer keeps the vertex before in single precision, across polylines.
+class ViewerMemory {
 public:
-    explicit ViewerVertex(ViewerState& vs) : vs_(vs), placed_(!vs.ws.placements.empty()) {
-        Workspace& ws = vs.ws;
-        if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
-        v_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
-        v_->bulge = 0;
-        if (placed_) v_->x = v_->y = 0;
-    }
-    void x(std::string_view value) {
-        v_->x = readNumber(value);
-        if (placed_) {
-            xRead_ = true;
-            return;
-        }
-        compareX();
-    }
-    void y(std::string_view value) {
-        v_->y = readNumber(value);
-        if (placed_) {
-            yRead_ = true;
-            yAfterX_ = xRead_;
-            return;
-        }
-        compareY();
-    }
-    void bulge(std::string_view value) {
-        v_->bulge = readNumber(value);
-        if (v_->bulge != 0) vs_.ws.polylineCurved = true;
-    }
-
-    // The memory runs across polylines, so the first vertex of a polyline
-    // that starts where the one before ended would be lost: it always counts.
-    void finish() {
-        Workspace& ws = vs_.ws;
-        if (placed_) {
-            placePoint(ws.placements, v_->x, v_->y);
-            if (xRead_) compareX();
-            if (yRead_ && yAfterX_) compareY();
-            else if (yRead_) vs_.viewLastY = single(v_->y);
-        }
-        if (duplicate_ != 2 || ws.vertexCount == 0) ++ws.vertexCount;
-        if (ws.vertexCount > kMaxVertices) vertexOverflow(ws);
-    }
+    explicit ViewerMemory(ViewerState& vs) : vs_(vs) {}
+    bool sameX(double x) const { return vs_.viewLastX == single(x); }
+    bool sameY(double y) const { return vs_.viewLastY == single(y); }
+    void keepX(double x) { vs_.viewLastX = single(x); }
+    void keepY(double y) { vs_.viewLastY = single(y); }
+    void bulgeRead(Vertex&, bool) {}
 
 private:
-    void compareX() {
-        if (vs_.viewLastX == single(v_->x)) duplicate_ = 1;
-        vs_.viewLastX = single(v_->x);
-    }
-    void compareY() {
-        if (duplicate_ == 1 && vs_.viewLastY == single(v_->y)) duplicate_ = 2;
-        vs_.viewLastY = single(v_->y);
-    }
-
     ViewerState& vs_;
-    bool placed_;
-    Vertex* v_;
-    int duplicate_ = 0;  // 1: x as before, 2: x and y as before
-    bool xRead_ = false;
-    bool yRead_ = false;
-    bool yAfterX_ = false;
 };
 
-VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
-    Workspace& ws = vs.ws;
-    ViewerVertex v(vs);
-    double code = 0;
-    std::string_view value;
-    while (nextCode(in, code) && in.next(value)) {
-        if (code == 10) {
-            v.x(value);
-        } else if (code == 20) {
-            v.y(value);
-        } else if (code == 42) {
-            v.bulge(value);
-        } else if (code == 0) {
-            if (value == "VERTEX") break;
-            if (value == "SEQEND") {
-                ws.seqEndSeen = 1;
-                break;
-            }
-            if (value == "ENDSEC") return VertexEnd::EndSec;
-        }
-    }
+using ViewerVertex = VertexReading<ViewerMemory>;
 
-    v.finish();
-    return VertexEnd::Complete;
+VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
+    ViewerVertex v(vs.ws, ViewerMemory(vs), vs.ws.vertexCount == 0);
+    return readVertexEntity(vs.ws, in, v);
 }
 
 void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
@@ -500,7 +415,8 @@ void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
     resetVertices(ws);
     bool any = false;
     const bool ended = readLwPoints<ViewerVertex>(
-        ws, in, [&](std::optional<ViewerVertex>& p, bool) { p.emplace(vs); }, any);
+        ws, in, [&](std::optional<ViewerVertex>& p, bool first) { p.emplace(ws, ViewerMemory(vs), first); },
+        any);
     if (ended && placedDrawable(ws)) addPolylineSegments(vs);
     resetVertices(ws);
 }
