@@ -229,9 +229,15 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     s += "Report\n";
     row("polylines", std::to_string(t.polylines));
     row("vertices in", std::to_string(t.vertices));
-    row("entities out", std::to_string(t.entitiesOut()) + " (LINE " + std::to_string(t.lines) + ", ARC " +
-                            std::to_string(t.arcs) + ", CIRCLE " + std::to_string(t.circles) +
-                            " from polylines; " + std::to_string(t.carried) + " carried as they were)");
+    const std::string kinds = "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) +
+                              ", CIRCLE " + std::to_string(t.circles) + " from polylines; " +
+                              std::to_string(t.carried) + " carried as they were";
+    // A drawing that was not written must not read as if its entities were out.
+    if (report.output.empty())
+        row("entities out", "0, nothing was written (it would have held " +
+                                std::to_string(t.entitiesOut()) + ": " + kinds + ")");
+    else
+        row("entities out", std::to_string(t.entitiesOut()) + " (" + kinds + ")");
     row("compression", t.fromPolylines() > 0 ? number("%.2f", t.compression()) + " : 1" : std::string("-"));
     if (t.worst) {
         const PolylineReport& w = *t.worst;

@@ -66,15 +66,22 @@ TEST(cliReport, covers_several_drawings_and_those_without_polylines) {
     ASSERT_EQ(drawings.size(), 2);
     EXPECT_EQ(drawings[0].toObject().value("polylines").toArray().size(), 1);
     EXPECT_TRUE(drawings[1].toObject().value("output").isNull());
+    EXPECT_GT(drawings[0].toObject().value("totals").toObject().value("entitiesOut").toInt(), 0);
     EXPECT_EQ(readFile(dir.file("lines.dxf")), lines);
 
     // Read through to the end, a drawing without polylines reports nothing, validly.
-    o = convert(dir, {"-o", "out.dxf", "--report-json", "one.json", "lines.dxf"});
+    o = convert(dir, {"-o", "out.dxf", "--report", "--report-json", "one.json", "lines.dxf"});
     EXPECT_EQ(o.status, 1);
+    // Its LINE would have been carried, but nothing was written: nothing is out.
+    EXPECT_NE(o.out.find("  entities out        0, nothing was written (it would have held 1: "
+                         "LINE 0, ARC 0, CIRCLE 0 from polylines; 1 carried as they were)\n"),
+              std::string::npos)
+        << o.out;
     drawings = reportedDrawings(dir.file("one.json"));
     ASSERT_EQ(drawings.size(), 1);
     const QJsonObject totals = drawings[0].toObject().value("totals").toObject();
     EXPECT_EQ(totals.value("polylines").toInt(-1), 0);
+    EXPECT_EQ(totals.value("entitiesOut").toInt(-1), 0);
     EXPECT_TRUE(totals.value("largestDeviation").isNull());
     EXPECT_TRUE(drawings[0].toObject().value("polylines").toArray().isEmpty());
 }

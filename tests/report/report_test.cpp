@@ -156,6 +156,7 @@ TEST_F(report, the_table_names_the_worst_polylines_first) {
         p.deviation = i == 3 ? std::numeric_limits<double>::infinity() : i * 0.5;
         r.polylines.push_back(p);
     }
+    r.output = "out.dxf";
     r.rowsWritten = 9;
     r.notCarried = {{"TEXT", 2}};
     const auto worst = r.largestDeviations(5);
@@ -170,6 +171,11 @@ TEST_F(report, the_table_names_the_worst_polylines_first) {
     EXPECT_NE(table.find("  compression         10.00 : 1\n"), std::string::npos);
     EXPECT_NE(table.find("  largest deviation   no output, polyline 3"), std::string::npos);
     EXPECT_NE(table.find("  not carried         TEXT 2\n"), std::string::npos);
+
+    // Not written, the same conversion puts nothing out.
+    r.output.clear();
+    EXPECT_NE(reportTable(r).find("  entities out        0, nothing was written (it would have held 9: LINE 7, "),
+              std::string::npos);
 }
 
 }  // namespace
