@@ -1,13 +1,23 @@
 // What every benchmark runs the core with: a toolkit that counts messages and
 // stops the program when a generated drawing would end it (the figures would
-// be a lie), and settings that always give the defaults.
+// be a lie), settings that always give the defaults, a pass over a drawing
+// in memory, and the timing of a call.
 #pragma once
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "dxf/entity_reader.h"
+#include "dxf/line_reader.h"
+#include "model/workspace.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
 
@@ -44,5 +54,48 @@ public:
     void storeSetting(const std::string&, const std::string&, const std::string&,
                       const std::string&) override {}
 };
+
+// Clears what the pass before wrote, as each attempt of a run starts.
+inline void startPass(Workspace& ws) {
+    ws.clearOutLines(ws.outCount);
+    ws.outCount = 0;
+    ws.samePointFlag = 0;
+}
+
+// One attempt of the run's scan over text in memory, without the output.
+inline int scanPass(Workspace& ws, std::string_view text, const PolylineConverter& convert,
+                    const LeftOutEntity& leftOut = {}) {
+    startPass(ws);
+    LineReader in = LineReader::borrowing(text);
+    return scanDrawing(ws, in, convert, leftOut);
+}
+
+inline double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Elapsed and CPU seconds of one call.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename F>
+Spent timed(F&& f) {
+    using Clock = std::chrono::steady_clock;
+    const double c0 = threadCpuSeconds();
+    const auto t0 = Clock::now();
+    f();
+    const auto t1 = Clock::now();
+    return {std::chrono::duration<double>(t1 - t0).count(), threadCpuSeconds() - c0};
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace arkivo::bench

@@ -19,77 +19,31 @@
 // times (the kernel's part included), which another program on the machine
 // does not stretch.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/conversion_run.h"
 #include "app/main_view.h"
 #include "bench_support.h"
 #include "drawings.h"
-#include "reading_floor.h"
-#include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
-#include "dxf/line_reader.h"
 #include "model/workspace.h"
+#include "reading_floor.h"
 #include "smoothing/pipeline.h"
 
 namespace arkivo::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Elapsed and CPU seconds of one call.
-struct Spent {
-    double wall = 0;
-    double cpu = 0;
-};
-
-template <typename F>
-Spent timed(F&& f) {
-    const double c0 = threadCpuSeconds();
-    const auto t0 = Clock::now();
-    f();
-    const auto t1 = Clock::now();
-    return {seconds(t1 - t0), threadCpuSeconds() - c0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The floor's parsing after the program's own reading of the file.
 double ownReadFloor(const std::string& path) {
     const auto text = readWholeFile(path);
     if (!text) std::abort();
     return parseFloor(text->data(), text->data() + text->size());
-}
-
-// One attempt of the run's scan over text in memory, without the output.
-int scanPass(Workspace& ws, const std::string& text) {
-    ws.clearOutLines(ws.outCount);
-    ws.outCount = 0;
-    ws.samePointFlag = 0;
-    LineReader in = LineReader::borrowing(text);
-    return scanDrawing(ws, in, convertPolyline);
 }
 
 struct Figures {
@@ -140,7 +94,7 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
         const Spent ownFloor = timed([&] { benchmark::DoNotOptimize(ownReadFloor(src)); });
         const Spent parse =
             timed([&] { benchmark::DoNotOptimize(parseFloor(text, text + drawing.text.size())); });
-        const Spent scan = timed([&] { polylines = scanPass(*ws, drawing.text); });
+        const Spent scan = timed([&] { polylines = scanPass(*ws, drawing.text, convertPolyline); });
         f.add(floor, convert, ownFloor, parse, scan);
     }
     if (!written) state.SkipWithError("the run wrote nothing");

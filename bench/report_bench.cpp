@@ -31,9 +31,7 @@ double timedPass(Workspace& ws, const Drawing& drawing, Pass pass, long& rows) {
     ConversionReport report;
     ReportCollector collector(report);
     ws.maxDeviation = guardFor(pass);
-    ws.clearOutLines(ws.outCount);
-    ws.outCount = 0;
-    ws.samePointFlag = 0;
+    startPass(ws);
     LineReader in = LineReader::borrowing(drawing.text);
     const auto t0 = std::chrono::steady_clock::now();
     if (pass == Pass::Report) {

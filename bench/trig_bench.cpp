@@ -11,15 +11,11 @@
 // polylines beside it, all in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "drawings.h"
-#include "dxf/entity_reader.h"
-#include "dxf/line_reader.h"
 #include "model/workspace.h"
 #include "reading_floor.h"
 #include "smoothing/pipeline.h"
@@ -70,29 +66,6 @@ void __wrap_sincos(double x, double* s, double* c) {
 namespace arkivo::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double timed(F&& f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-int scan(Workspace& ws, const std::string& text, const PolylineConverter& convert) {
-    ws.clearOutLines(ws.outCount);
-    ws.outCount = 0;
-    ws.samePointFlag = 0;
-    LineReader in = LineReader::borrowing(text);
-    return scanDrawing(ws, in, convert);
-}
-
 double replay(const std::vector<Call>& list) {
     double sum = 0;
     for (const Call& c : list) {
@@ -120,7 +93,7 @@ void trigShare(benchmark::State& state, const Drawing& drawing) {
     auto ws = Workspace::create(toolkit);
     calls.clear();
     recording = true;
-    scan(*ws, drawing.text, convertPolyline);
+    scanPass(*ws, drawing.text, convertPolyline);
     recording = false;
     const std::vector<Call> list = calls;
 
@@ -128,11 +101,12 @@ void trigShare(benchmark::State& state, const Drawing& drawing) {
     std::vector<double> parse, converting, reading, trig;
     for (auto _ : state) {
         parse.push_back(
-            timed([&] { benchmark::DoNotOptimize(parseFloor(text, text + drawing.text.size())); }));
+            timed([&] { benchmark::DoNotOptimize(parseFloor(text, text + drawing.text.size())); }).wall);
         converting.push_back(
-            timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, convertPolyline)); }));
-        reading.push_back(timed([&] { benchmark::DoNotOptimize(scan(*ws, drawing.text, {})); }));
-        trig.push_back(timed([&] { benchmark::DoNotOptimize(replay(list)); }));
+            timed([&] { benchmark::DoNotOptimize(scanPass(*ws, drawing.text, convertPolyline)); }).wall);
+        reading.push_back(
+            timed([&] { benchmark::DoNotOptimize(scanPass(*ws, drawing.text, {})); }).wall);
+        trig.push_back(timed([&] { benchmark::DoNotOptimize(replay(list)); }).wall);
         state.SetIterationTime(trig.back());
     }
     const double p = median(parse);
