@@ -86,6 +86,7 @@ ReportTotals ConversionReport::totals() const {
         if (!t.worst || p.deviation > t.worst->deviation) t.worst = &p;
     }
     t.carried = std::max(0L, rowsWritten - t.fromPolylines());
+    t.written = !output.empty();
     return t;
 }
 
@@ -232,10 +233,9 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     const std::string kinds = "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) +
                               ", CIRCLE " + std::to_string(t.circles) + " from polylines; " +
                               std::to_string(t.carried) + " carried as they were";
-    // A drawing that was not written must not read as if its entities were out.
-    if (report.output.empty())
+    if (!t.written)
         row("entities out", "0, nothing was written (it would have held " +
-                                std::to_string(t.entitiesOut()) + ": " + kinds + ")");
+                                std::to_string(t.entitiesMade()) + ": " + kinds + ")");
     else
         row("entities out", std::to_string(t.entitiesOut()) + " (" + kinds + ")");
     row("compression", t.fromPolylines() > 0 ? number("%.2f", t.compression()) + " : 1" : std::string("-"));

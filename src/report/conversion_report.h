@@ -41,9 +41,12 @@ struct ReportTotals {
     long carried = 0;  // LINE, ARC and CIRCLE entities copied as they are
     long guardReplaced = 0;
     const PolylineReport* worst = nullptr;  // largest deviation, the first on a tie
+    bool written = false;                   // the pass reported is in an output file
 
     long fromPolylines() const { return lines + arcs + circles; }
-    long entitiesOut() const { return fromPolylines() + carried; }
+    // What the pass reported made; out only when it was written.
+    long entitiesMade() const { return fromPolylines() + carried; }
+    long entitiesOut() const { return written ? entitiesMade() : 0; }
     // Vertices in for each entity the polylines became; 0 when they became none.
     double compression() const;
 };

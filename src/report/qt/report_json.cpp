@@ -50,7 +50,7 @@ QJsonObject drawingJson(const ConversionReport& r) {
     const ReportTotals t = r.totals();
     QJsonObject totals{{"polylines", t.polylines},
                        {"verticesIn", static_cast<qint64>(t.vertices)},
-                       {"entitiesOut", static_cast<qint64>(r.output.empty() ? 0 : t.entitiesOut())},
+                       {"entitiesOut", static_cast<qint64>(t.entitiesOut())},
                        {"fromPolylines", kinds(t.lines, t.arcs, t.circles)},
                        {"carried", static_cast<qint64>(t.carried)},
                        {"compressionRatio", t.compression()},
