@@ -124,7 +124,8 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     RunOptions options;
     options.storeConditions = false;
     options.showCompletion = false;
-    options.report = &report;
+    // Measuring costs a tenth of the conversion: only when it is asked for.
+    if (args.report || args.reportJson) options.report = &report;
     if (args.output) {
         srcPath = drawing;
         options.outPathOverride = *args.output;
