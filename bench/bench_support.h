@@ -57,8 +57,7 @@ public:
 
 // Clears what the pass before wrote, as each attempt of a run starts.
 inline void startPass(Workspace& ws) {
-    ws.clearOutLines(ws.outCount);
-    ws.outCount = 0;
+    ws.outLines.clear();
     ws.samePointFlag = 0;
 }
 

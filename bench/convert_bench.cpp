@@ -101,7 +101,7 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
     if (polylines != drawing.polylines) state.SkipWithError("not every polyline was read");
     state.counters["MB"] = static_cast<double>(drawing.text.size()) / 1e6;
     state.counters["vertices"] = static_cast<double>(drawing.vertices);
-    state.counters["rows"] = ws->outCount;
+    state.counters["rows"] = ws->outLines.size();
     state.counters["messages"] = static_cast<double>(toolkit.messages);
     state.counters["floor_ms"] = median(f.floor) * 1e3;
     state.counters["ratio_to_floor"] = median(f.convert) / median(f.floor);

@@ -42,7 +42,7 @@ double timedPass(Workspace& ws, const Drawing& drawing, Pass pass, long& rows) {
         scanDrawing(ws, in, convertPolyline);
     }
     const auto t1 = std::chrono::steady_clock::now();
-    rows = ws.outCount;
+    rows = ws.outLines.size();
     return std::chrono::duration<double>(t1 - t0).count();
 }
 

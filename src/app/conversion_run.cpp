@@ -1,5 +1,6 @@
 #include "app/conversion_run.h"
 
+#include <new>
 #include <optional>
 
 #include "dxf/drawing_format.h"
@@ -91,8 +92,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
             return endRun(RunOutcome::NoSource, "ファイル名を指定してください。",
                           "ファイル名がありません。");
         }
-        ws.clearWrittenOutLines();
-        ws.outCount = 0;
+        ws.outLines.clear();
 
         if (!content) content = readWholeFile(srcPath);
         if (!content)
@@ -103,7 +103,20 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                           messages::kReadFaultTitle);
         LineReader in = LineReader::borrowing(*content);
         if (collector) collector->beginPass();
-        polylines += scanDrawing(ws, in, convert, leftOut);
+        // Tables grow with the drawing until memory (or a count) runs out:
+        // then the drawing is refused, and the program goes on.
+        bool tooLarge = false;
+        try {
+            polylines += scanDrawing(ws, in, convert, leftOut);
+        } catch (const DrawingTooLarge&) {
+            tooLarge = true;
+        } catch (const std::bad_alloc&) {
+            tooLarge = true;
+        }
+        if (tooLarge) {
+            ws.outLines.clear();
+            return endRun(RunOutcome::TooLarge, messages::tooLarge(srcPath), messages::kReadFaultTitle);
+        }
         if (collector) collector->endPass(ws);
         if (ws.tooManyReferences)
             return endRun(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath),
@@ -125,8 +138,17 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
 
     result.outPath =
         options.outPathOverride.empty() ? outputPathFor(srcPath) : options.outPathOverride;
+    // The source is read; its memory goes before the output's text is made.
+    content.reset();
+    std::optional<std::string> drawing;
+    try {
+        drawing = outputDrawing(ws);
+    } catch (const std::bad_alloc&) {
+        ws.outLines.clear();
+        return endRun(RunOutcome::TooLarge, messages::tooLarge(srcPath), messages::kReadFaultTitle);
+    }
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(result.outPath) || !replaceFile(result.outPath, outputDrawing(ws)))
+    if (writeProtected(result.outPath) || !replaceFile(result.outPath, *drawing))
         return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath),
                       messages::kWriteFaultTitle);
 

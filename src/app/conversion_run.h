@@ -22,6 +22,7 @@ enum class RunOutcome {
     ReadFailed,    // the source could not be read
     SourceCut,     // the source ends inside a polyline: nothing written
     TooManyReferences,  // its block references would take too long: nothing written
+    TooLarge,      // its tables would not fit the memory there is: nothing written
     WriteFailed,   // the output could not be written
 };
 

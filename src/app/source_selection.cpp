@@ -1,5 +1,6 @@
 #include "app/source_selection.h"
 
+#include <new>
 #include <string_view>
 
 #include "dxf/blocks.h"
@@ -32,29 +33,45 @@ void reportUnreadable(Toolkit& tk, const std::string& path) {
     tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
 }
 
-enum class PolylineScan { Found, None, TooManyReferences };
+enum class PolylineScan { Found, None, TooManyReferences, TooLarge };
 
-// Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
-// by a block reference; the LINE, ARC and CIRCLE entities before it are read
-// as the conversion reads them, so an overflowing drawing ends here too.
-PolylineScan holdsPolyline(Workspace& ws, std::string content) {
-    // These rows are never written; starting from an empty table keeps a
-    // repeated selection from piling them up into an overflow.
-    ws.clearWrittenOutLines();
-    ws.outCount = 0;
-    LineReader in(std::move(content));
+PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
+    // These rows are never written; a repeated selection must not pile them up.
+    ws.outLines.clear();
+    LineReader in = LineReader::borrowing(content);
     bool found = false;
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
-        if (name == "POLYLINE" || (ws.lwpolylineToo && name == "LWPOLYLINE")) {
-            found = true;
-            return ReaderEnd::Stop;
+        // Only a path counts: a drawing of meshes holds no polyline to smooth.
+        if (name == "POLYLINE") {
+            readPolyline(ws, from, {});
+            found = ws.polylineIsPath;
+            return found ? ReaderEnd::Stop : ReaderEnd::AtCode;
+        }
+        if (ws.lwpolylineToo && name == "LWPOLYLINE") {
+            readLwPolyline(ws, from, {});
+            found = ws.polylineIsPath;
+            return found ? ReaderEnd::Stop : ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
         return std::nullopt;
     });
-    ws.placements.clear();
     if (found) return PolylineScan::Found;
     return ws.tooManyReferences ? PolylineScan::TooManyReferences : PolylineScan::None;
+}
+
+// Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
+// by a block reference; the LINE, ARC and CIRCLE entities before it are read
+// as the conversion reads them, so a drawing too large is refused here too.
+PolylineScan holdsPolyline(Workspace& ws, std::string_view content) {
+    PolylineScan scan = PolylineScan::TooLarge;
+    try {
+        scan = scanForPolyline(ws, content);
+    } catch (const DrawingTooLarge&) {
+    } catch (const std::bad_alloc&) {
+    }
+    ws.outLines.clear();
+    ws.placements.clear();
+    return scan;
 }
 
 }  // namespace
@@ -114,21 +131,24 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         return refuse("バックアップファイルを作成できません。\n" + backup);
     };
 
+    // Read once: the POLYLINE scan and the ENTITIES check look at the same text.
+    const auto content = readWholeFile(srcPath);
+    if (!content) {
+        reportUnreadable(tk, srcPath);
+        return SelectionOutcome::FileFault;
+    }
     if (hasDxfEnding(srcPath)) {
-        auto content = readWholeFile(srcPath);
-        if (!content) {
-            reportUnreadable(tk, srcPath);
-            return SelectionOutcome::FileFault;
-        }
         if (isBinaryDxf(*content)) {
             tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
             return SelectionOutcome::FileFault;
         }
         if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath));
-        const PolylineScan scan = holdsPolyline(ws, std::move(*content));
+        const PolylineScan scan = holdsPolyline(ws, *content);
         // The conversion would refuse it: no backup for a drawing that cannot be converted.
-        if (scan == PolylineScan::TooManyReferences) {
-            tk.messageBox(messages::tooManyReferences(srcPath), messages::kReadFaultTitle);
+        if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
+            tk.messageBox(scan == PolylineScan::TooLarge ? messages::tooLarge(srcPath)
+                                                         : messages::tooManyReferences(srcPath),
+                          messages::kReadFaultTitle);
             return SelectionOutcome::FileFault;
         }
         if (scan == PolylineScan::None) {
@@ -166,7 +186,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         }
     }
 
-    switch (checkEntities(tk, srcPath)) {
+    switch (checkEntitiesIn(tk, srcPath, *content)) {
         case EntitiesCheck::Found: return SelectionOutcome::Selected;
         case EntitiesCheck::Missing: return SelectionOutcome::NotEntities;
         default: return SelectionOutcome::FileFault;

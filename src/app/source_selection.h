@@ -1,5 +1,5 @@
 // "参照": choosing the source drawing, its POLYLINE check, the backup copy,
-// and the ENTITIES check with the bare-LF repair.
+// and the ENTITIES check.
 #pragma once
 
 #include <string>
@@ -13,9 +13,9 @@ namespace arkivo {
 enum class SelectionOutcome {
     Cancelled,       // dialog cancelled: nothing changed
     Selected,        // srcPath set, plain backup made (or none needed)
-    NumberedBackup,  // srcPath set, a numbered backup made (step 7 not run)
+    NumberedBackup,  // srcPath set, a numbered backup made (no ENTITIES check)
     NoPolyline,      // srcPath set, no POLYLINE: no backup
-    NotEntities,     // srcPath set, no ENTITIES line even after the repair
+    NotEntities,     // srcPath set, no ENTITIES line
     FileFault,       // a read or a copy failed, or the drawing may not be
                      // written: srcPath cleared unless it was only read
     NotDrawingName,  // neither ".dxf" nor ".bak": srcPath cleared, no file touched

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dxf/number_text.h"
+#include "model/plane.h"
 
 namespace arkivo {
 
@@ -25,7 +26,17 @@ struct Reference {
     int rows = 1;
     double columnSpacing = 0;
     double rowSpacing = 0;
+    Extrusion extrusion;
 };
+
+// A reference seen from below is placed as the world sees it.
+void turnToWorld(Reference& ref) {
+    if (ref.extrusion.plane() != Plane::Mirrored) return;
+    ref.x = negated(ref.x);
+    ref.rotation = negated(ref.rotation);
+    ref.scaleX = negated(ref.scaleX);
+    ref.columnSpacing = negated(ref.columnSpacing);
+}
 
 ReaderEnd readReference(LineReader& in, Reference& ref) {
     std::string_view line;
@@ -53,17 +64,24 @@ ReaderEnd readReference(LineReader& in, Reference& ref) {
             ref.columnSpacing = readNumber(value);
         else if (code == 45)
             ref.rowSpacing = readNumber(value);
+        else if (code >= 210 && code <= 230)
+            ref.extrusion.take(code, readNumber(value));
     }
+    turnToWorld(ref);
     return ReaderEnd::AtName;
 }
 
 class Drawer {
 public:
-    Drawer(Workspace& ws, BlockTable& blocks, const EntityReader& read)
-        : ws_(ws), blocks_(blocks), read_(read) {}
+    Drawer(Workspace& ws, BlockTable& blocks, const EntityReader& read, const LeftOutEntity& leftOut)
+        : ws_(ws), blocks_(blocks), read_(read), leftOut_(leftOut) {}
 
     // False when the drawing must stop.
     bool draw(const Reference& ref) {
+        if (ref.extrusion.plane() == Plane::Tilted) {
+            if (leftOut_) leftOut_("INSERT", !ws_.placements.empty());
+            return true;
+        }
         if (chain_.size() >= kMaxLevel) return true;
         const BlockDefinition* block = blocks_.find(ref.name);
         if (!block) return true;
@@ -108,6 +126,7 @@ private:
     Workspace& ws_;
     BlockTable& blocks_;
     const EntityReader& read_;
+    const LeftOutEntity& leftOut_;
     std::vector<std::string_view> chain_;
 };
 
@@ -192,14 +211,16 @@ void BlockTable::read() {
     if (at != At::Outside) finish(drawing_.size());
 }
 
-ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read) {
+ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
+                     const LeftOutEntity& leftOut) {
     Reference ref;
     const ReaderEnd end = readReference(in, ref);
-    Drawer drawer(ws, blocks, read);
+    Drawer drawer(ws, blocks, read, leftOut);
     return drawer.draw(ref) ? end : ReaderEnd::Stop;
 }
 
-void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read) {
+void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read,
+                        const LeftOutEntity& leftOut) {
     ws.referenceWork = 0;
     ws.referencesMet = 0;
     ws.tooManyReferences = false;
@@ -208,7 +229,7 @@ void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read)
     forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
         if (name == "INSERT") {
             ++ws.referencesMet;
-            return drawInsert(ws, in, blocks, read);
+            return drawInsert(ws, in, blocks, read, leftOut);
         }
         return read(name, in);
     });

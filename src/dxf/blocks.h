@@ -50,16 +50,23 @@ inline constexpr long kMaxReferenceWork = 1'000'000;
 // callback does.
 using EntityReader = std::function<std::optional<ReaderEnd>(std::string_view name, LineReader& in)>;
 
+// Told of every entity the output does not carry, by name; `inBlock` when a
+// block reference placed it.
+using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
+
 // Called just after an "INSERT" name line of the ENTITIES section: reads the
 // reference, then hands every entity of its block to `read`, cell by cell and
 // in file order, with the reference's placement on ws.placements; nested
 // references are drawn where they stand. Returns Stop when the work bound
 // was passed (ws.tooManyReferences is then set) or `read` asked to stop.
-ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read);
+// A reference in a tilted plane draws nothing and goes to `leftOut`.
+ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
+                     const LeftOutEntity& leftOut = {});
 
 // forEachEntity with block references drawn: `read` gets every other entity
 // of the ENTITIES section and every entity the references place. Starts a
 // new count of the work.
-void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read);
+void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read,
+                        const LeftOutEntity& leftOut = {});
 
 }  // namespace arkivo

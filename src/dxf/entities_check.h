@@ -1,21 +1,23 @@
 // The check that a file is a drawing of ours to read: it must have a line
-// "ENTITIES". A file without any CR is taken for bare-LF line ends and
-// repaired to CR LF first; a file with CRs is never rewritten.
+// "ENTITIES". The file is only looked at, never rewritten.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/toolkit.h"
 
 namespace arkivo {
 
 enum class EntitiesCheck {
-    Found,       // the file has (now) an ENTITIES line
-    Missing,     // still none: "このソフトのバックアップファイルではありません。" was shown
-    ReadFault,   // the file could not be read, or is a binary DXF: shown
-    WriteFault,  // the repair could not be written: shown, the file unchanged
+    Found,      // the file has an ENTITIES line
+    Missing,    // none: "このソフトのバックアップファイルではありません。" was shown
+    ReadFault,  // the file could not be read, or is a binary DXF: shown
 };
 
 EntitiesCheck checkEntities(Toolkit& tk, const std::string& path);
+
+// The same on a drawing already read from `path`.
+EntitiesCheck checkEntitiesIn(Toolkit& tk, const std::string& path, std::string_view content);
 
 }  // namespace arkivo

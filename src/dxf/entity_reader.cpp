@@ -13,8 +13,7 @@
 #include "dxf/number_text.h"
 #include "dxf/vertex_reading.h"
 #include "dxf/writer.h"
-#include "model/messages.h"
-#include "platform/toolkit.h"
+#include "model/plane.h"
 
 namespace arkivo {
 
@@ -24,7 +23,18 @@ namespace {
 // bulges, which choose the conversion's path.
 class ConvertedMemory {
 public:
-    explicit ConvertedMemory(Workspace& ws) : ws_(ws) { ws.bulgeCount = 0; }
+    struct State {
+        double lastX, lastY;
+        std::int16_t bulgeCount;
+    };
+    explicit ConvertedMemory(Workspace& ws) : ws_(ws) {}
+    State save() const { return {ws_.lastX, ws_.lastY, ws_.bulgeCount}; }
+    void restore(const State& s) {
+        ws_.lastX = s.lastX;
+        ws_.lastY = s.lastY;
+        ws_.bulgeCount = s.bulgeCount;
+    }
+    void start() { ws_.bulgeCount = 0; }
     bool sameX(double x) const { return x == ws_.lastX; }
     bool sameY(double y) const { return y == ws_.lastY; }
     void keepX(double x) { ws_.lastX = x; }
@@ -40,8 +50,9 @@ private:
 
 using ConvertedVertex = VertexReading<ConvertedMemory>;
 
-VertexEnd readOneVertex(Workspace& ws, LineReader& in, bool first) {
-    ConvertedVertex vertex(ws, ConvertedMemory(ws), first);
+VertexEnd readOneVertex(Workspace& ws, LineReader& in) {
+    // The first vertex counted, not the first read: that may be a frame point.
+    ConvertedVertex vertex(ws, ConvertedMemory(ws), ws.vertexCount == 0);
     return readVertexEntity(ws, in, vertex);
 }
 
@@ -61,17 +72,15 @@ bool isClear(const Element& e) {
 // and on over any entries written beyond it (a stage that shrank its count,
 // or the viewer's loader, which fills vertexList too).
 template <typename Table>
-int writtenExtent(const Table& table, int bound) {
-    const int size = static_cast<int>(table.size());
-    int n = std::clamp(bound, 0, size);
+std::int64_t writtenExtent(const Table& table, std::int64_t bound) {
+    const auto size = static_cast<std::int64_t>(table.size());
+    std::int64_t n = std::clamp<std::int64_t>(bound, 0, size);
     while (n < size && !isClear(table[static_cast<std::size_t>(n)])) ++n;
     return n;
 }
 
-int countBound(const Workspace& ws) {
-    const int most = std::max({static_cast<int>(ws.vertexCount), static_cast<int>(ws.segCount),
-                               static_cast<int>(ws.mergedCount), static_cast<int>(ws.finalCount)});
-    return most + 2;
+std::int64_t countBound(const Workspace& ws) {
+    return std::max({ws.vertexCount, ws.segCount, ws.mergedCount, ws.finalCount}) + 2;
 }
 
 void clearVertices(Workspace& ws) {
@@ -86,10 +95,12 @@ bool placedDrawable(const Workspace& ws) {
 }
 
 void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
-    if (placedDrawable(ws))
+    if (ws.polylineIsPath && placedDrawable(ws)) {
+        ws.makeRoomFor(ws.vertexCount);
         convert(ws);
-    else
+    } else {
         ws.polylineLeftOut = true;
+    }
 }
 
 // The end of a block's text ends its polyline, which is then left out; only
@@ -100,7 +111,7 @@ void markCut(Workspace& ws) {
 
 // Every polyline, converted or not, leaves the state as the program started with.
 void resetPolylineState(Workspace& ws) {
-    const int bound = countBound(ws);
+    const std::int64_t bound = countBound(ws);
     ws.clearVertexList(writtenExtent(ws.vertexList, bound));
     ws.clearMergedList(writtenExtent(ws.mergedList, bound));
     ws.clearFinalList(writtenExtent(ws.finalList, bound));
@@ -113,6 +124,7 @@ void resetPolylineState(Workspace& ws) {
     ws.lastX = 0;
     ws.lastY = 0;
     ws.polylineCurved = false;
+    ws.polylineMirrored = false;
 }
 
 // Reads group code and value pairs up to the next code 0 (or the end of the
@@ -135,23 +147,36 @@ void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N]) {
 }  // namespace
 
 PolylineStart readPolylineStart(Workspace& ws, LineReader& in) {
+    std::int16_t flags = 0;
+    Extrusion extrusion;
     double code = 0;
     std::string_view value;
+    PolylineStart start = PolylineStart::FileEnd;
     while (nextCode(in, code) && in.next(value)) {
         if (code == 70) {
-            ws.polyFlags = readInt16(value);
+            flags = readInt16(value);
+        } else if (code >= 210 && code <= 230) {
+            extrusion.take(code, readNumber(value));
         } else if (code == 0) {
-            if (value == "VERTEX") return PolylineStart::Vertices;
+            if (value == "VERTEX") {
+                start = PolylineStart::Vertices;
+                break;
+            }
             // Reading on would swallow the entities up to the next
             // polyline's vertices.
-            if (value == "SEQEND") return PolylineStart::NoVertices;
+            if (value == "SEQEND") {
+                start = PolylineStart::NoVertices;
+                break;
+            }
             if (value == "ENDSEC") {
                 in.skipToEnd();
-                return PolylineStart::SectionEnd;
+                start = PolylineStart::SectionEnd;
+                break;
             }
         }
     }
-    return PolylineStart::FileEnd;
+    settlePolylineKind(ws, flags, extrusion);
+    return start;
 }
 
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
@@ -164,14 +189,12 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
     const bool hasVertices = start == PolylineStart::Vertices;
 
     if (hasVertices) {
-        bool first = true;
         while (ws.seqEndSeen == 0) {
             if (in.atEnd()) {
                 markCut(ws);
                 break;
             }
-            const VertexEnd end = readOneVertex(ws, in, first);
-            first = false;
+            const VertexEnd end = readOneVertex(ws, in);
             // An unfinished polyline is never converted; its section is over,
             // and the rest of the file goes with it.
             if (end == VertexEnd::EndSec) {
@@ -212,22 +235,27 @@ std::optional<Shape> readLineValues(Workspace& ws, LineReader& in) {
 }
 
 std::optional<Shape> readArcValues(Workspace& ws, LineReader& in) {
-    static constexpr int codes[] = {10, 20, 40, 50, 51};
-    Shape e{Shape::Arc, {}};
-    double(&v)[5] = e.values;
+    static constexpr int codes[] = {10, 20, 40, 50, 51, 210, 220, 230};
+    double v[8] = {0, 0, 0, 0, 0, 0, 0, 1};
     readKeptCodes(in, codes, v);
+    const Plane plane = Extrusion{v[5], v[6], v[7]}.plane();
+    if (plane == Plane::Tilted) return std::nullopt;
+    if (plane == Plane::Mirrored) mirrorArc(v[0], v[3], v[4]);
     // Placed angles come out in 0 to 360, so the turn below leaves them alone.
     if (!ws.placements.empty() && !placeArc(ws.placements, v[0], v[1], v[2], v[3], v[4]))
         return std::nullopt;
     if (v[3] < 0) v[3] += 360;
     if (v[4] < 0) v[4] += 360;
-    return e;
+    return Shape{Shape::Arc, {v[0], v[1], v[2], v[3], v[4]}};
 }
 
 std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in) {
-    static constexpr int codes[] = {10, 20, 40};
-    double v[3] = {};
+    static constexpr int codes[] = {10, 20, 40, 210, 220, 230};
+    double v[6] = {0, 0, 0, 0, 0, 1};
     readKeptCodes(in, codes, v);
+    const Plane plane = Extrusion{v[3], v[4], v[5]}.plane();
+    if (plane == Plane::Tilted) return std::nullopt;
+    if (plane == Plane::Mirrored) v[0] = negated(v[0]);
     if (!ws.placements.empty() && !placeCircle(ws.placements, v[0], v[1], v[2])) return std::nullopt;
     return Shape{Shape::Circle, {v[0], v[1], v[2], 0, 360}};
 }
@@ -246,7 +274,7 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
     if (shape)
         addShapeRow(ws, *shape);
     else if (leftOut)
-        leftOut(line, true);
+        leftOut(line, !ws.placements.empty());
     return true;
 }
 
@@ -255,7 +283,7 @@ namespace {
 void noteLeftOutPolyline(Workspace& ws, std::string_view name, const LeftOutEntity& leftOut) {
     if (!ws.polylineLeftOut) return;
     ws.polylineLeftOut = false;
-    if (leftOut) leftOut(name, true);
+    if (leftOut) leftOut(name, !ws.placements.empty());
 }
 
 }  // namespace
@@ -264,23 +292,25 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
                 const LeftOutEntity& leftOut) {
     ws.sourceCut = false;
     int polylines = 0;
-    forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
+    const EntityReader read = [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
+        // A mesh, or a polyline in a tilted plane, is no path to smooth.
         if (name == "POLYLINE") {
-            ++polylines;
             readPolyline(ws, from, convert);
+            if (ws.polylineIsPath) ++polylines;
             noteLeftOutPolyline(ws, name, leftOut);
             return ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
-            ++polylines;
             readLwPolyline(ws, from, convert);
+            if (ws.polylineIsPath) ++polylines;
             noteLeftOutPolyline(ws, name, leftOut);
             return ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name, leftOut)) return ReaderEnd::AtName;
         if (leftOut) leftOut(name, !ws.placements.empty());
         return std::nullopt;
-    });
+    };
+    forEachDrawnEntity(ws, in, read, leftOut);
     return polylines;
 }
 

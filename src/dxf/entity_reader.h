@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dxf/blocks.h"
 #include "dxf/line_reader.h"
 #include "model/shape.h"
 #include "model/workspace.h"
@@ -45,9 +46,6 @@ std::optional<Shape> readLineValues(Workspace& ws, LineReader& in);
 std::optional<Shape> readArcValues(Workspace& ws, LineReader& in);
 std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in);
 
-// Told of every entity the output does not carry, by name; `inBlock` when a
-// block reference placed it.
-using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
 
 // Hands `line` to the matching LINE, ARC or CIRCLE reader, whose entity
 // becomes one row of outLines, or goes to `leftOut` when its block reference

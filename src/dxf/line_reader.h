@@ -1,5 +1,5 @@
-// A drawing read as lines. A line ends at CR LF or at a lone CR; a bare LF
-// stays inside the line, as the drawings of the old DOS tools expect.
+// A drawing read as lines. A line ends at CR LF, at a lone CR or at a bare LF:
+// drawings written on Linux end their lines with LF alone.
 #pragma once
 
 #include <bit>
@@ -39,8 +39,8 @@ public:
         line = std::string_view(base + pos_, end - pos_);
         pos_ = end;
         if (pos_ < size) {
-            ++pos_;  // the CR
-            if (pos_ < size && base[pos_] == '\n') ++pos_;
+            // CR LF is one end; any other CR or LF is one end of its own.
+            if (base[pos_++] == '\r' && pos_ < size && base[pos_] == '\n') ++pos_;
         }
         return true;
     }
@@ -54,34 +54,41 @@ public:
     // Passes over every line left.
     void skipToEnd();
 
+    // A reader of the same text from the same line on, for a look ahead
+    // that leaves this one where it is. It borrows this reader's text.
+    LineReader lookAhead() const {
+        LineReader r;
+        r.content_ = content_;
+        r.pos_ = pos_;
+        return r;
+    }
+
 private:
     LineReader() = default;
 
-    // The offset of the CR that ends the line starting at `from`, or `size`.
-    // Most lines are a few characters: eight bytes are looked at a time
-    // (the lowest flagged byte of the zero-byte test is always a true CR),
-    // and memchr takes over for a long line.
+    // The offset of the CR or LF that ends the line starting at `from`, or
+    // `size`. Most lines are a few characters: eight bytes are looked at a
+    // time (the lowest flagged byte of each zero-byte test is always a true
+    // CR or LF), and a plain loop takes over for a long line.
     static std::size_t lineEnd(const char* base, std::size_t from, std::size_t size) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
         constexpr std::uint64_t kCrs = 0x0d0d0d0d0d0d0d0du;
+        constexpr std::uint64_t kLfs = 0x0a0a0a0a0a0a0a0au;
         std::size_t i = from;
         // The first byte is the lowest of the word on a little-endian machine.
         if constexpr (std::endian::native == std::endian::little) {
-            for (int step = 0; step < 4 && size - i >= 8; ++step, i += 8) {
+            for (; size - i >= 8; i += 8) {
                 std::uint64_t word;
                 std::memcpy(&word, base + i, 8);
-                const std::uint64_t x = word ^ kCrs;
-                const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+                const std::uint64_t cr = word ^ kCrs;
+                const std::uint64_t lf = word ^ kLfs;
+                const std::uint64_t found = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
                 if (found) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
             }
         }
-        if (size - i >= 8) {
-            const void* cr = std::memchr(base + i, '\r', size - i);
-            return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
-        }
         for (; i < size; ++i)
-            if (base[i] == '\r') return i;
+            if (base[i] == '\r' || base[i] == '\n') return i;
         return size;
     }
 

@@ -8,6 +8,8 @@
 
 #include "dxf/line_reader.h"
 #include "dxf/number_text.h"
+#include "dxf/vertex_reading.h"
+#include "model/plane.h"
 #include "model/workspace.h"
 
 namespace arkivo {
@@ -17,8 +19,26 @@ namespace arkivo {
 // point); a Point takes x, y and bulge and is finished when the next one
 // starts. True when the entity ended before the file did; `any` tells whether
 // it had a point.
+// Its flags and extrusion, which may follow the points, settled before them.
+inline void readLwKind(Workspace& ws, const LineReader& in) {
+    LineReader ahead = in.lookAhead();
+    std::int16_t flags = 0;
+    Extrusion extrusion;
+    std::string_view line, value;
+    while (ahead.next(line)) {
+        const double code = readNumber(line);
+        if (code == 0 || !ahead.next(value)) break;
+        if (code == 70)
+            flags = readInt16(value);
+        else if (code >= 210 && code <= 230)
+            extrusion.take(code, readNumber(value));
+    }
+    settlePolylineKind(ws, flags, extrusion);
+}
+
 template <typename Point, typename Emplace>
 bool readLwPoints(Workspace& ws, LineReader& in, Emplace emplace, bool& any) {
+    readLwKind(ws, in);
     std::optional<Point> point;
     bool ended = false;
     std::string_view line;
@@ -30,9 +50,7 @@ bool readLwPoints(Workspace& ws, LineReader& in, Emplace emplace, bool& any) {
             break;
         }
         if (!in.next(value)) break;
-        if (code == 70) {
-            ws.polyFlags = readInt16(value);
-        } else if (code == 10) {
+        if (code == 10) {
             const bool first = !point;
             if (point) point->finish();
             emplace(point, first);

@@ -1,15 +1,15 @@
 // One vertex being read, a VERTEX entity or a point of an LWPOLYLINE alike,
-// for the converter and the viewer: the duplicate rule and the vertex limit.
+// for the converter and the viewer: the duplicate rule, spline frame points
+// and mirrored planes.
 #pragma once
 
 #include <string_view>
 
 #include "dxf/line_reader.h"
 #include "dxf/number_text.h"
-#include "model/messages.h"
 #include "model/placement.h"
+#include "model/plane.h"
 #include "model/workspace.h"
-#include "platform/toolkit.h"
 
 namespace arkivo {
 
@@ -21,25 +21,34 @@ inline bool nextCode(LineReader& in, double& code) {
     return true;
 }
 
-[[noreturn]] inline void vertexOverflow(Workspace& ws) {
-    endProgramWith(ws.toolkit, messages::kVertexOverflow, messages::kVertexOverflowTitle);
-}
-
 // A vertex that repeats the one before in x and y is overwritten by the next
 // one. The first vertex of a polyline always counts: comparing it with the
 // vertex before would drop a polyline's start at the origin. A vertex of a
 // placed block is compared where it lands, so its x and y wait for each
 // other.
 //
+// A spline-fit polyline's frame control points (VERTEX group 70 bit 16) lie
+// off its curve: such a vertex is passed over as if it were not there, the
+// memory of the vertex before included. A polyline seen from below has its
+// x and bulges flipped before a block reference places them.
+//
 // `Memory` keeps the vertex before (sameX/keepX, sameY/keepY), which the
-// converter and the viewer hold at different precisions, and takes each
-// bulge once it is read (bulgeRead).
+// converter and the viewer hold at different precisions, takes each bulge
+// once it is read (bulgeRead), and saves and restores what it keeps
+// (save/restore) and starts each vertex (start).
 template <typename Memory>
 class VertexReading {
 public:
     VertexReading(Workspace& ws, Memory memory, bool first)
-        : ws_(ws), memory_(memory), first_(first), placed_(!ws.placements.empty()) {
-        if (ws.vertexCount < 0 || ws.vertexCount > kMaxVertices) vertexOverflow(ws);
+        : ws_(ws),
+          memory_(memory),
+          saved_(memory_.save()),
+          curvedBefore_(ws.polylineCurved),
+          first_(first),
+          placed_(!ws.placements.empty()) {
+        memory_.start();
+        ws.checkCount(ws.vertexCount + 1);
+        grownTo(ws.vertexList, ws.vertexCount + 1);
         vertex_ = &ws.vertexList[static_cast<std::size_t>(ws.vertexCount)];
         vertex_->bulge = 0;
         if (placed_) vertex_->x = vertex_->y = 0;
@@ -68,7 +77,18 @@ public:
         memory_.bulgeRead(*vertex_, placed_);
     }
 
+    void flags(std::string_view value) { frame_ = (readInt16(value) & 16) != 0; }
+
     void finish() {
+        if (frame_) {
+            memory_.restore(saved_);
+            ws_.polylineCurved = curvedBefore_;
+            return;
+        }
+        if (ws_.polylineMirrored) {
+            vertex_->x = negated(vertex_->x);
+            vertex_->bulge = negated(vertex_->bulge);
+        }
         if (placed_) {
             placePoint(ws_.placements, vertex_->x, vertex_->y);
             if (xRead_) compareX();
@@ -78,7 +98,6 @@ public:
                 memory_.keepY(vertex_->y);
         }
         if (duplicate_ != 2) ++ws_.vertexCount;
-        if (ws_.vertexCount > kMaxVertices) vertexOverflow(ws_);
     }
 
 private:
@@ -93,6 +112,8 @@ private:
 
     Workspace& ws_;
     Memory memory_;
+    typename Memory::State saved_;
+    bool curvedBefore_;
     bool first_;
     bool placed_;
     Vertex* vertex_;
@@ -100,7 +121,21 @@ private:
     bool xRead_ = false;
     bool yRead_ = false;
     bool yAfterX_ = false;
+    bool frame_ = false;
 };
+
+// What a polyline's group 70 and extrusion make of it: closed or not (bit 1
+// alone), a path in the drawing plane or not (a mesh, a tilted plane), seen
+// from below or not.
+inline void settlePolylineKind(Workspace& ws, std::int16_t flags, const Extrusion& extrusion) {
+    constexpr std::int16_t kClosed = 1, k3d = 8, kPolygonMesh = 16, kPolyfaceMesh = 64;
+    ws.polyFlags = flags & kClosed;
+    // A 3D polyline's vertices are world points whatever its extrusion says.
+    const Plane plane = (flags & k3d) != 0 ? Plane::Drawing : extrusion.plane();
+    const bool mesh = (flags & (kPolygonMesh | kPolyfaceMesh)) != 0;
+    ws.polylineIsPath = !mesh && plane != Plane::Tilted;
+    ws.polylineMirrored = plane == Plane::Mirrored;
+}
 
 enum class VertexEnd { NextVertex, SeqEnd, EndSec, EndOfFile };
 
@@ -119,6 +154,8 @@ VertexEnd readVertexEntity(Workspace& ws, LineReader& in, Vertex& vertex) {
             vertex.y(value);
         } else if (code == 42) {
             vertex.bulge(value);
+        } else if (code == 70) {
+            vertex.flags(value);
         } else if (code == 0) {
             if (value == "VERTEX") {
                 end = VertexEnd::NextVertex;

@@ -6,17 +6,12 @@
 
 #include "dxf/number_text.h"
 #include "model/angles.h"
-#include "model/messages.h"
-#include "platform/toolkit.h"
 
 namespace arkivo {
 
 namespace {
 
 constexpr std::string_view kEol = "\r\n";
-
-constexpr std::string_view kLineOverflowTitle = messages::kLineRowOverflowTitle;
-constexpr std::string_view kArcOverflowTitle = messages::kArcRowOverflowTitle;
 
 constexpr std::string_view kHeader[] = {
     "  0", "SECTION", "  2", "HEADER",
@@ -41,30 +36,10 @@ void appendLines(std::string& out, std::initializer_list<std::string_view> lines
     for (std::string_view line : lines) appendLine(out, line);
 }
 
-[[noreturn]] void rowOverflow(Workspace& ws, std::string_view title) {
-    endProgramWith(ws.toolkit, messages::kElementOverflow, std::string(title));
-}
-
-// The row at outCount, or the overflow end when the table is full already.
-OutRow& nextRow(Workspace& ws, std::string_view title) {
-    if (ws.outCount < 0 || ws.outCount > kMaxOutRows) rowOverflow(ws, title);
-    return ws.outLines[static_cast<std::size_t>(ws.outCount)];
-}
-
-void countRow(Workspace& ws, std::string_view title) {
-    ++ws.outCount;
-    if (ws.outCount > kMaxOutRows) rowOverflow(ws, title);
-}
-
-// Views, not strings: a row's cells are copied once, into the row.
-void fillRow(OutRow& row, std::initializer_list<std::string_view> cells) {
-    std::size_t i = 0;
-    for (std::string_view cell : cells) row[i++].assign(cell);
-    for (; i < row.size(); ++i) row[i].clear();
-}
-
-int rowsWritten(const Workspace& ws) {
-    return ws.outCount < 0 ? 0 : (ws.outCount > kOutRowCapacity ? kOutRowCapacity : ws.outCount);
+// A row more, unless the drawing has grown past what the tables may hold.
+void addRow(Workspace& ws, std::initializer_list<std::string_view> cells) {
+    ws.checkCount(ws.outLines.size() + 1);
+    ws.outLines.add(cells);
 }
 
 }  // namespace
@@ -72,30 +47,26 @@ int rowsWritten(const Workspace& ws) {
 // LINE row: 8 layer, 6 linetype, 62 colour, 10/20 start, 11/21 end, then the
 // "  0" that precedes the next entity.
 void addLineRow(Workspace& ws, double sx, double sy, double ex, double ey) {
-    OutRow& row = nextRow(ws, kLineOverflowTitle);
-    fillRow(row, {"LINE", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
+    addRow(ws, {"LINE", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
                   " 10", formatCoord(sx), " 20", formatCoord(sy),
                   " 11", formatCoord(ex), " 21", formatCoord(ey), "  0"});
-    countRow(ws, kLineOverflowTitle);
 }
 
 // ARC row: 10/20 centre, 40 radius, 50/51 angles in degrees; a full turn
 // (0 to 360 either way round) is a CIRCLE row without the angles.
 void addArcRow(Workspace& ws, double cx, double cy, double radius, double startDeg,
                double endDeg) {
-    OutRow& row = nextRow(ws, kArcOverflowTitle);
     const bool fullTurn = (startDeg == 0 && endDeg == 360) || (startDeg == 360 && endDeg == 0);
     if (fullTurn) {
-        fillRow(row, {"CIRCLE", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
+        addRow(ws, {"CIRCLE", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
                       " 10", formatCoord(cx), " 20", formatCoord(cy),
                       " 40", formatCoord(radius), "", "", "", "", "  0"});
     } else {
-        fillRow(row, {"ARC", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
+        addRow(ws, {"ARC", "  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1",
                       " 10", formatCoord(cx), " 20", formatCoord(cy),
                       " 40", formatCoord(radius), " 50", formatCoord(startDeg),
                       " 51", formatCoord(endDeg), "  0"});
     }
-    countRow(ws, kArcOverflowTitle);
 }
 
 void addShapeRow(Workspace& ws, const Shape& shape) {
@@ -110,12 +81,7 @@ void appendHeader(std::string& out) {
     for (std::string_view line : kHeader) appendLine(out, line);
 }
 
-void appendEntityRows(std::string& out, const Workspace& ws) {
-    const int rows = rowsWritten(ws);
-    for (int r = 0; r < rows; ++r)
-        for (const std::string& cell : ws.outLines[static_cast<std::size_t>(r)])
-            if (!cell.empty()) appendLine(out, cell);
-}
+void appendEntityRows(std::string& out, const Workspace& ws) { out += ws.outLines.text(); }
 
 void appendTrailer(std::string& out) {
     for (std::string_view line : kTrailer) appendLine(out, line);
@@ -123,8 +89,7 @@ void appendTrailer(std::string& out) {
 
 std::string outputDrawing(const Workspace& ws) {
     std::string text;
-    // A row is about 200 bytes: one allocation instead of a copy per doubling.
-    text.reserve(1024 + 256 * static_cast<std::size_t>(rowsWritten(ws)));
+    text.reserve(1024 + ws.outLines.text().size());
     appendHeader(text);
     appendEntityRows(text, ws);
     appendTrailer(text);

@@ -9,8 +9,7 @@
 
 namespace arkivo {
 
-// Row builders: fill outLines[outCount], count it, then check the capacity
-// (program end with code 002 for LINE, 001 for ARC and CIRCLE).
+// Row builders: one row more in outLines (DrawingTooLarge past tableLimit).
 void addLineRow(Workspace& ws, double sx, double sy, double ex, double ey);
 void addArcRow(Workspace& ws, double cx, double cy, double radius, double startDeg,
                double endDeg);

@@ -1,5 +1,5 @@
-// Texts that more than one routine shows: the idle title, the table
-// overflows, the faults of reading and writing a file.
+// Texts that more than one routine shows: the idle title, a drawing too
+// large, the faults of reading and writing a file.
 #pragma once
 
 #include <string>
@@ -7,13 +7,6 @@
 namespace arkivo::messages {
 
 inline constexpr const char* kIdleTitle = "Arkivo";
-
-inline constexpr const char* kVertexOverflow = "VERTEXの数が予定数を越えました。";
-inline constexpr const char* kVertexOverflowTitle = "フローエラー";
-inline constexpr const char* kElementOverflow = "出力要素の数が予定数を越えました。";
-inline constexpr const char* kArcRowOverflowTitle = "フローエラー(コード001)";
-inline constexpr const char* kLineRowOverflowTitle = "フローエラー(コード002)";
-inline constexpr const char* kElementOverflowTitle = "フローエラー(コード003)";
 
 inline constexpr const char* kReadFaultTitle = "読み込みエラー";
 inline constexpr const char* kWriteFaultTitle = "書き込みエラー";
@@ -24,6 +17,8 @@ inline std::string cannotRead(const std::string& path) { return "ファイルを
 inline std::string tooManyReferences(const std::string& path) {
     return "ブロックの参照が多すぎます。\n" + path;
 }
+// A drawing whose tables would not fit the memory there is (or their counts).
+inline std::string tooLarge(const std::string& path) { return "図面が大きすぎます。\n" + path; }
 inline std::string cannotWrite(const std::string& path) { return "ファイルに書き込めません。\n" + path; }
 // Read as text, a binary DXF would seem to hold no polyline at all.
 inline std::string binaryDrawing(const std::string& path) {

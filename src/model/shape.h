@@ -16,8 +16,8 @@ struct Shape {
 // `segSpan` of them from `firstSeg` on, wrapping round a closed polyline.
 struct OutputPiece {
     Shape shape;
-    std::int16_t firstSeg = 0;
-    std::int16_t segSpan = 0;
+    std::int64_t firstSeg = 0;
+    std::int64_t segSpan = 0;
 };
 
 }  // namespace arkivo

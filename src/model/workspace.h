@@ -1,11 +1,14 @@
-// The one working state of a conversion: records, fixed tables, counters,
+// The one working state of a conversion: records, tables, counters,
 // conditions, run flags and the result records of the geometry routines.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/conditions.h"
@@ -46,8 +49,8 @@ struct Element {
     ArcGeom arc;
     // The source segments it stands for: `segSpan` of them from `firstSeg`
     // on, wrapping round a closed polyline.
-    std::int16_t firstSeg = 0;
-    std::int16_t segSpan = 0;
+    std::int64_t firstSeg = 0;
+    std::int64_t segSpan = 0;
 };
 
 // One straight segment of the chain being fitted.
@@ -108,19 +111,40 @@ struct BulgeArc {
     double midY = 0;
 };
 
-inline constexpr int kVertexCapacity = 3001;   // indices 0..3000
-inline constexpr int kElementCapacity = 5001;  // indices 0..5000
-inline constexpr int kOutRowCapacity = 5001;
-inline constexpr int kOutCells = 18;
-inline constexpr int kMaxVertices = 3000;
-inline constexpr int kMaxElements = 3000;
-inline constexpr int kMaxOutRows = 5000;
-inline constexpr int kRunPointCapacity = 3 * kElementCapacity;  // three points an element
+// Output rows held as the text they become: one row per entity, its lines
+// each ended with CR LF, empty cells left out. Written once and read once, a
+// row costs no more memory than its bytes in the output file.
+class OutputRows {
+public:
+    std::int64_t size() const { return static_cast<std::int64_t>(ends_.size()); }
+    void clear();
+    // Appends a row of the given cells; an empty cell is no line.
+    void add(std::initializer_list<std::string_view> cells);
+    // Every row, as written into the ENTITIES section.
+    std::string_view text() const { return text_; }
+    // The lines of row `r`, without their line ends.
+    std::vector<std::string_view> cells(std::int64_t r) const;
 
-using OutRow = std::array<std::string, kOutCells>;
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
+
+// Refuses a drawing whose tables would pass `limit` entries (or the memory
+// there is): the app says "図面が大きすぎます。". Thrown by the readers and
+// the row builders, caught where a run or a loading starts.
+struct DrawingTooLarge {};
+
+// Entry `i` of a table that grows with the drawing: every entry up to it
+// exists and new ones read as cleared.
+template <typename T>
+T& grownTo(std::vector<T>& table, std::int64_t i) {
+    const auto need = static_cast<std::size_t>(i) + 1;
+    if (table.size() < need) table.resize(std::max(need, table.size() * 2));
+    return table[static_cast<std::size_t>(i)];
+}
 
 struct Workspace {
-    // Allocated once at full capacity; the tables are too large for the stack.
     static std::unique_ptr<Workspace> create(Toolkit& toolkit);
 
     explicit Workspace(Toolkit& tk) : toolkit(tk) {}
@@ -129,21 +153,26 @@ struct Workspace {
 
     Toolkit& toolkit;
 
-    std::array<Vertex, kVertexCapacity> vertexList{};
-    std::int16_t vertexCount = 0;
+    // The tables grow with the drawing; entries past a counter read as
+    // cleared, as the stages expect of them.
+    std::vector<Vertex> vertexList;
+    std::int64_t vertexCount = 0;
 
-    std::array<Chord, kVertexCapacity> chordList{};
-    std::array<Element, kElementCapacity> segList{};
-    std::int16_t segCount = 0;  // shared by chordList and segList
+    std::vector<Chord> chordList;
+    std::vector<Element> segList;
+    std::int64_t segCount = 0;  // shared by chordList and segList
 
-    std::array<Element, kElementCapacity> mergedList{};
-    std::int16_t mergedCount = 0;
+    std::vector<Element> mergedList;
+    std::int64_t mergedCount = 0;
 
-    std::array<Element, kElementCapacity> finalList{};
-    std::int16_t finalCount = 0;
+    std::vector<Element> finalList;
+    std::int64_t finalCount = 0;
 
-    std::array<OutRow, kOutRowCapacity> outLines{};
-    std::int16_t outCount = 0;
+    OutputRows outLines;
+
+    // The most entries a table may hold before the drawing is refused as too
+    // large; tests set a small one.
+    std::int64_t tableLimit = std::numeric_limits<std::int64_t>::max() / 4;
 
     // What the last polyline was written as, and how many of its elements
     // the shape guard wrote as their stretch of source instead.
@@ -152,12 +181,14 @@ struct Workspace {
 
     // The point table of the run being merged into one arc, rebuilt for each
     // run rather than allocated afresh.
-    std::array<RunPoint, kRunPointCapacity> runPoints{};
+    std::vector<RunPoint> runPoints;
 
     Conditions conditions;
 
     // Run flags.
     std::int16_t samePointFlag = 0;
+    // 1 for a closed polyline (bit 1 of its group 70), else 0: the other
+    // bits (linetype generation, curve and spline fit) do not open or close it.
     std::int16_t polyFlags = 0;
     // LWPOLYLINE entities are smoothed too (an option, off by default).
     bool lwpolylineToo = false;
@@ -180,8 +211,12 @@ struct Workspace {
     // A vertex of the polyline being read had a non-zero bulge.
     bool polylineCurved = false;
     // The polyline just read was left out: its block reference would have
-    // made ellipses of its arcs.
+    // made ellipses of its arcs, it is a mesh, or it lies in a tilted plane.
     bool polylineLeftOut = false;
+    // The polyline being read is a path in the drawing plane (no mesh, not
+    // tilted), and whether it is seen from below: its x and bulges flip.
+    bool polylineIsPath = true;
+    bool polylineMirrored = false;
 
     // Polyline reader state that outlives one polyline.
     std::int16_t seqEndSeen = 0;
@@ -195,18 +230,19 @@ struct Workspace {
     ArcMidPoint arcMidPoint;
     BulgeArc bulgeArc;
 
+    // Room in every smoothing table for a polyline of `vertices` vertices.
+    void makeRoomFor(std::int64_t vertices);
+    // Counts one more entry of a table, refusing the drawing past tableLimit.
+    void checkCount(std::int64_t count) const {
+        if (count > tableLimit) throw DrawingTooLarge{};
+    }
+
     // Clearing zeroes every entry below `upTo` (default: the whole table).
     // Callers that know how far a table was written pass that bound, so that
     // a drawing of many small polylines does not wipe megabytes per polyline.
-    void clearVertexList(int upTo = kVertexCapacity);
-    void clearMergedList(int upTo = kElementCapacity);
-    void clearFinalList(int upTo = kElementCapacity);
-    void clearOutLines(int upTo = kOutRowCapacity);
-    // Clears every row written since the table was last cleared: rows are
-    // written from the top, so those below outCount and any beyond it up to
-    // the first clear row. A run clears this way before each attempt, which
-    // costs a small drawing no pass over the whole table.
-    void clearWrittenOutLines();
+    void clearVertexList(std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
+    void clearMergedList(std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
+    void clearFinalList(std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
 };
 
 }  // namespace arkivo

@@ -20,7 +20,7 @@ struct Candidate {
     PathPoint at;
     double bound = kInfinite;
     bool vertex = true;
-    int index = 0;
+    std::int64_t index = 0;
 };
 
 struct Box {
@@ -102,7 +102,7 @@ std::vector<const PolylineReport*> ConversionReport::largestDeviations(std::size
 
 PolylineReport measurePolyline(const Workspace& ws) {
     PolylineReport r;
-    const int n = ws.vertexCount;
+    const std::int64_t n = ws.vertexCount;
     r.vertices = n;
     r.closed = (ws.polyFlags & 1) != 0;
     r.placed = !ws.placements.empty();
@@ -120,36 +120,36 @@ PolylineReport measurePolyline(const Workspace& ws) {
     const Vertex& last = v[static_cast<std::size_t>(n - 1)];
     // The path as a drawing program draws it, closing segment included.
     const bool closing = r.closed && n >= 2 && (last.x != first.x || last.y != first.y);
-    const int segments = n - 1 + (closing ? 1 : 0);
+    const std::int64_t segments = n - 1 + (closing ? 1 : 0);
 
-    const int total = convertedSegmentCount(ws);
-    std::vector<int> owner(static_cast<std::size_t>(std::max(total, 0)), -1);
+    const std::int64_t total = convertedSegmentCount(ws);
+    std::vector<std::int64_t> owner(static_cast<std::size_t>(std::max<std::int64_t>(total, 0)), -1);
     for (std::size_t i = 0; i < pieces.size() && total > 0; ++i)
-        for (int j = 0; j < pieces[i].segSpan; ++j)
-            owner[static_cast<std::size_t>((pieces[i].firstSeg + j) % total)] = static_cast<int>(i);
+        for (std::int64_t j = 0; j < pieces[i].segSpan; ++j)
+            owner[static_cast<std::size_t>((pieces[i].firstSeg + j) % total)] = static_cast<std::int64_t>(i);
     std::vector<ShapeDistance> distances;
     distances.reserve(pieces.size());
     for (const OutputPiece& p : pieces) distances.emplace_back(p.shape);
-    auto ownerOf = [&](int segment) {
+    auto ownerOf = [&](std::int64_t segment) {
         return segment < 0 || segment >= total ? -1 : owner[static_cast<std::size_t>(segment)];
     };
-    auto ownDistance = [&](int piece, const PathPoint& at) {
+    auto ownDistance = [&](std::int64_t piece, const PathPoint& at) {
         return piece < 0 ? kInfinite : distances[static_cast<std::size_t>(piece)](at.x, at.y);
     };
 
     std::vector<Candidate> points;
     points.reserve(static_cast<std::size_t>(n + segments));
-    for (int i = 0; i < n; ++i) {
+    for (std::int64_t i = 0; i < n; ++i) {
         Candidate c{{v[static_cast<std::size_t>(i)].x, v[static_cast<std::size_t>(i)].y}, kInfinite, true, i};
-        const int before = i > 0 ? i - 1 : (closing ? n - 1 : -1);
-        const int after = i < segments ? i : -1;
-        const int ownBefore = ownerOf(before);
-        const int ownAfter = ownerOf(after);
+        const std::int64_t before = i > 0 ? i - 1 : (closing ? n - 1 : -1);
+        const std::int64_t after = i < segments ? i : -1;
+        const std::int64_t ownBefore = ownerOf(before);
+        const std::int64_t ownAfter = ownerOf(after);
         c.bound = ownDistance(ownBefore, c.at);
         if (ownAfter != ownBefore) c.bound = std::min(c.bound, ownDistance(ownAfter, c.at));
         points.push_back(c);
     }
-    for (int k = 0; k < segments; ++k) {
+    for (std::int64_t k = 0; k < segments; ++k) {
         Candidate c{segmentMidpoint(ws, k), kInfinite, false, k};
         c.bound = ownDistance(ownerOf(k), c.at);
         points.push_back(c);
@@ -199,7 +199,7 @@ PolylineConverter ReportCollector::converter() {
     return [this](Workspace& ws) {
         convertPolyline(ws);
         PolylineReport r = measurePolyline(ws);
-        r.number = static_cast<int>(report_.polylines.size()) + 1;
+        r.number = static_cast<std::int64_t>(report_.polylines.size()) + 1;
         report_.polylines.push_back(r);
     };
 }
@@ -215,7 +215,7 @@ LeftOutEntity ReportCollector::leftOut() {
 void ReportCollector::endPass(const Workspace& ws) {
     // The reference itself is not in the output, though what it draws is.
     if (ws.referencesMet > 0) report_.notCarried["INSERT"] += ws.referencesMet;
-    report_.rowsWritten = ws.outCount;
+    report_.rowsWritten = ws.outLines.size();
 }
 
 std::string reportTable(const ConversionReport& report, std::size_t top) {

@@ -58,16 +58,16 @@ const RunPoint* nearestAt(std::span<const RunPoint> table, double target,
 
 }  // namespace
 
-std::span<const RunPoint> runPointTable(Workspace& ws, const Element* run, int count) {
+std::span<const RunPoint> runPointTable(Workspace& ws, const Element* run, std::int64_t count) {
     // A run is at most a whole element table.
-    count = std::clamp(count, 0, kRunPointCapacity / 3);
+    count = std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(ws.runPoints.size() / 3));
     double total = 0;
-    for (int k = 0; k < count; ++k) total = total + run[k].arc.arcLen;
+    for (std::int64_t k = 0; k < count; ++k) total = total + run[k].arc.arcLen;
     const double half = total / 2;
 
     RunPoint* table = ws.runPoints.data();
     double c = 0;
-    for (int k = 0; k < count; ++k) {
+    for (std::int64_t k = 0; k < count; ++k) {
         const Element& e = run[k];
         const double d = e.arc.arcLen;
         const double startPos = c;
@@ -139,54 +139,54 @@ Element arcOverRun(Workspace& ws, std::span<const RunPoint> table) {
 namespace {
 
 // Appends a copy of segList[index].
-void copyElement(Workspace& ws, std::int16_t index) {
+void copyElement(Workspace& ws, std::int64_t index) {
     ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
         copiedElement(ws, ws.segList[static_cast<std::size_t>(index)]);
-    ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
+    ws.mergedCount = (ws.mergedCount + 1);
 }
 
 // Appends one arc that replaces segList[first .. last].
-void buildMergedArc(Workspace& ws, std::int16_t first, std::int16_t last) {
+void buildMergedArc(Workspace& ws, std::int64_t first, std::int64_t last) {
     const Element* run = &ws.segList[static_cast<std::size_t>(first)];
     const auto table = runPointTable(ws, run, last - first + 1);
     Element& merged = ws.mergedList[static_cast<std::size_t>(ws.mergedCount)];
     merged = arcOverRun(ws, table);
     spanRun(merged, run, last - first + 1);
-    ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
+    ws.mergedCount = (ws.mergedCount + 1);
 }
 
 }  // namespace
 
 void mergeArcs(Workspace& ws) {
-    const int count = ws.segCount;
+    const std::int64_t count = ws.segCount;
     const auto& seg = ws.segList;
-    int p = 0;
+    std::int64_t p = 0;
     while (p <= count - 1) {
         if (p == count - 1) {
-            copyElement(ws, static_cast<std::int16_t>(p));
+            copyElement(ws, (p));
             return;
         }
-        const int f = p;
+        const std::int64_t f = p;
         const Element& head = seg[static_cast<std::size_t>(f)];
         bool alone = true;
-        for (int i = f + 1; i <= count - 1; ++i) {
+        for (std::int64_t i = f + 1; i <= count - 1; ++i) {
             if (head.kind != kArcKind) {
-                copyElement(ws, static_cast<std::int16_t>(f));
+                copyElement(ws, (f));
                 p = i;
                 break;
             }
             if (compatible(ws, seg[static_cast<std::size_t>(i)], head)) {
                 alone = false;
                 if (i == count - 1) {
-                    buildMergedArc(ws, static_cast<std::int16_t>(f), static_cast<std::int16_t>(i));
+                    buildMergedArc(ws, (f), (i));
                     return;
                 }
                 continue;
             }
             if (alone)
-                copyElement(ws, static_cast<std::int16_t>(f));
+                copyElement(ws, (f));
             else
-                buildMergedArc(ws, static_cast<std::int16_t>(f), static_cast<std::int16_t>(i - 1));
+                buildMergedArc(ws, (f), (i - 1));
             p = i;
             break;
         }
@@ -215,12 +215,12 @@ void joinSeamArcs(Workspace& ws) {
         {a.midX, a.midY, std::abs(al / 2 - half), zl + al / 2},
         {a.enX, a.enY, std::abs(0 - half), zl + al},
     };
-    const std::int16_t firstSeg = z.firstSeg;
-    const int span = z.segSpan + a.segSpan;
+    const std::int64_t firstSeg = z.firstSeg;
+    const std::int64_t span = z.segSpan + a.segSpan;
     a = arcOverRun(ws, table);
     a.firstSeg = firstSeg;
-    a.segSpan = static_cast<std::int16_t>(span);
-    ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount - 1);
+    a.segSpan = (span);
+    ws.mergedCount = (ws.mergedCount - 1);
 }
 
 }  // namespace arkivo

@@ -112,7 +112,7 @@ void arcOfBulge(Workspace& ws, dxfConv& conv, double sx, double sy, double ex, d
 }
 
 Element segmentElement(Workspace& ws, dxfConv& conv, const Vertex& from, const Vertex& to,
-                       int index) {
+                       std::int64_t index) {
     Element e;
     e.stX = from.x;
     e.stY = from.y;
@@ -122,7 +122,7 @@ Element segmentElement(Workspace& ws, dxfConv& conv, const Vertex& from, const V
         conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
         e = bulgeArcElement(ws, from.x, from.y, to.x, to.y, from.bulge);
     }
-    e.firstSeg = static_cast<std::int16_t>(index);
+    e.firstSeg = (index);
     e.segSpan = 1;
     return e;
 }
@@ -154,26 +154,22 @@ void dxfConv::getVertexArc(double stpointX, double stpointY, double enpointX, do
 
 void convertBulgePolyline(Workspace& ws) {
     dxfConv conv(ws);
-    const int n = ws.vertexCount;
-    for (int i = 0; i + 1 < n; ++i) {
+    const std::int64_t n = ws.vertexCount;
+    for (std::int64_t i = 0; i + 1 < n; ++i) {
         ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
             segmentElement(ws, conv, ws.vertexList[static_cast<std::size_t>(i)],
                            ws.vertexList[static_cast<std::size_t>(i + 1)], i);
-        ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
-        if (ws.mergedCount > kMaxElements)
-            endProgramWith(ws.toolkit, messages::kElementOverflow, messages::kElementOverflowTitle);
+        ++ws.mergedCount;
     }
 
     // Every vertex may have been dropped as a duplicate: nothing to close then.
     if (n < 1) return;
     const Vertex& first = ws.vertexList[0];
     const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
-    // Only the exact value 1 closes; further flag bits mean an open polyline.
     if (ws.polyFlags == 1 && (last.x != first.x || last.y != first.y)) {
-        // No capacity check: with at most 3000 vertices the count stays in range.
         ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
             segmentElement(ws, conv, last, first, n - 1);
-        ws.mergedCount = static_cast<std::int16_t>(ws.mergedCount + 1);
+        ++ws.mergedCount;
     }
 }
 

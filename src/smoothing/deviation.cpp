@@ -26,7 +26,7 @@ double toSegment(double x, double y, double sx, double sy, double ex, double ey)
     return length(x - (sx + t * dx), y - (sy + t * dy));
 }
 
-const Vertex& vertexAt(const Workspace& ws, int i) { return ws.vertexList[static_cast<std::size_t>(i)]; }
+const Vertex& vertexAt(const Workspace& ws, std::int64_t i) { return ws.vertexList[static_cast<std::size_t>(i)]; }
 
 }  // namespace
 
@@ -68,10 +68,10 @@ double ShapeDistance::operator()(double x, double y) const {
     return std::min(length(dx - r * startX_, dy - r * startY_), length(dx - r * endX_, dy - r * endY_));
 }
 
-int convertedSegmentCount(const Workspace& ws) {
+std::int64_t convertedSegmentCount(const Workspace& ws) {
     // The straight path counts its own chords; the bulge path closes as below.
     if (ws.bulgeCount == 0) return ws.segCount;
-    const int n = ws.vertexCount;
+    const std::int64_t n = ws.vertexCount;
     if (n < 1) return 0;
     const Vertex& first = vertexAt(ws, 0);
     const Vertex& last = vertexAt(ws, n - 1);
@@ -79,7 +79,7 @@ int convertedSegmentCount(const Workspace& ws) {
     return n - 1 + (closing ? 1 : 0);
 }
 
-PathPoint segmentMidpoint(const Workspace& ws, int k) {
+PathPoint segmentMidpoint(const Workspace& ws, std::int64_t k) {
     const Vertex& from = vertexAt(ws, k);
     const Vertex& to = vertexAt(ws, (k + 1) % ws.vertexCount);
     const double dx = to.x - from.x;
@@ -90,15 +90,15 @@ PathPoint segmentMidpoint(const Workspace& ws, int k) {
     return {from.x + dx / 2 + h * dy, from.y + dy / 2 - h * dx};
 }
 
-double stretchDeviation(const Workspace& ws, int first, int span, const Shape& shape) {
-    const int n = ws.vertexCount;
-    const int total = convertedSegmentCount(ws);
+double stretchDeviation(const Workspace& ws, std::int64_t first, std::int64_t span, const Shape& shape) {
+    const std::int64_t n = ws.vertexCount;
+    const std::int64_t total = convertedSegmentCount(ws);
     if (n < 1 || total < 1) return 0;
     const ShapeDistance distance(shape);
     double worst = 0;
     auto measure = [&](double x, double y) { worst = std::max(worst, distance(x, y)); };
-    int k = first % total;
-    for (int j = 0; j < span; ++j) {
+    std::int64_t k = first % total;
+    for (std::int64_t j = 0; j < span; ++j) {
         const Vertex& start = vertexAt(ws, k);
         measure(start.x, start.y);
         const PathPoint mid = segmentMidpoint(ws, k);

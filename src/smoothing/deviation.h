@@ -33,14 +33,14 @@ private:
 
 // The segments the conversion made of the polyline in vertexList: one per
 // pair of neighbours, and a closing one when it closed the polyline.
-int convertedSegmentCount(const Workspace& ws);
+std::int64_t convertedSegmentCount(const Workspace& ws);
 
 // Segment k runs from vertex k to the next, the first after the last, and
 // bends by vertex k's bulge; its midpoint is on the arc for a bulge.
-PathPoint segmentMidpoint(const Workspace& ws, int k);
+PathPoint segmentMidpoint(const Workspace& ws, std::int64_t k);
 
 // The largest distance from the vertices and segment midpoints of `span`
 // segments from `first` on (wrapping round) to `shape`.
-double stretchDeviation(const Workspace& ws, int first, int span, const Shape& shape);
+double stretchDeviation(const Workspace& ws, std::int64_t first, std::int64_t span, const Shape& shape);
 
 }  // namespace arkivo

@@ -39,11 +39,11 @@ Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, do
     return e;
 }
 
-void spanRun(Element& merged, const Element* run, int count) {
+void spanRun(Element& merged, const Element* run, std::int64_t count) {
     merged.firstSeg = run[0].firstSeg;
-    int span = 0;
-    for (int k = 0; k < count; ++k) span += run[k].segSpan;
-    merged.segSpan = static_cast<std::int16_t>(span);
+    std::int64_t span = 0;
+    for (std::int64_t k = 0; k < count; ++k) span += run[k].segSpan;
+    merged.segSpan = (span);
 }
 
 Element copiedElement(Workspace& ws, const Element& s) {

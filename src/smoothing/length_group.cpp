@@ -28,19 +28,19 @@ float asSingle(double value) {
 // Additions of lengths the repeated passes may make before they are skipped.
 constexpr double kPassAdditionBudget = 1e7;
 
-void copyEachFrom(Workspace& ws, int from) {
-    for (int k = from; k < ws.mergedCount; ++k) copyToFinal(ws, static_cast<std::int16_t>(k));
+void copyEachFrom(Workspace& ws, std::int64_t from) {
+    for (std::int64_t k = from; k < ws.mergedCount; ++k) copyToFinal(ws, (k));
 }
 
 }  // namespace
 
-void copyToFinal(Workspace& ws, std::int16_t index) {
+void copyToFinal(Workspace& ws, std::int64_t index) {
     ws.finalList[static_cast<std::size_t>(ws.finalCount)] =
         copiedElement(ws, ws.mergedList[static_cast<std::size_t>(index)]);
-    ws.finalCount = static_cast<std::int16_t>(ws.finalCount + 1);
+    ws.finalCount = (ws.finalCount + 1);
 }
 
-void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast) {
+void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast) {
     const Element* run = &ws.mergedList[static_cast<std::size_t>(first)];
     const auto table = runPointTable(ws, run, pastLast - first);
     Element t = arcOverRun(ws, table);
@@ -51,32 +51,32 @@ void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast) {
         std::swap(t.stY, t.enY);
     }
     ws.finalList[static_cast<std::size_t>(ws.finalCount)] = t;
-    ws.finalCount = static_cast<std::int16_t>(ws.finalCount + 1);
+    ws.finalCount = (ws.finalCount + 1);
 }
 
 void groupByLength(Workspace& ws) {
-    const int count = ws.mergedCount;
+    const std::int64_t count = ws.mergedCount;
     const double target = static_cast<double>(ws.conditions.lim);
-    int p = 0;
+    std::int64_t p = 0;
     double s = 0;
     for (;;) {
         if (p > count - 1) return;
         if (p == count - 1) {
-            copyToFinal(ws, static_cast<std::int16_t>(p));
+            copyToFinal(ws, (p));
             return;
         }
-        const int r = p;
-        int n = 0;
+        const std::int64_t r = p;
+        std::int64_t n = 0;
         const double before = s;
         bool closed = false;
-        for (int i = p + 1; i <= count; ++i) {
+        for (std::int64_t i = p + 1; i <= count; ++i) {
             s = s + ws.mergedList[static_cast<std::size_t>(i - 1)].arc.arcLen;
             n = n + 1;
             if (s > target) {
                 if (n == 1)
-                    copyToFinal(ws, static_cast<std::int16_t>(p));
+                    copyToFinal(ws, (p));
                 else
-                    mergeRunToFinal(ws, static_cast<std::int16_t>(r), static_cast<std::int16_t>(i));
+                    mergeRunToFinal(ws, (r), (i));
                 p = i;
                 s = 0;
                 closed = true;
@@ -113,20 +113,20 @@ Shape writtenShape(const Workspace& ws, const Element& e) {
     return {fullTurn ? Shape::Circle : Shape::Arc, {a.cx, a.cy, a.ra, a.sa, a.ea}};
 }
 
-void writePiece(Workspace& ws, const Shape& shape, int firstSeg, int segSpan) {
+void writePiece(Workspace& ws, const Shape& shape, std::int64_t firstSeg, std::int64_t segSpan) {
     addShapeRow(ws, shape);
     ws.polylineOutput.push_back(
-        {shape, static_cast<std::int16_t>(firstSeg), static_cast<std::int16_t>(segSpan)});
+        {shape, (firstSeg), (segSpan)});
 }
 
 // The source's own segments of an element's stretch, in order: a LINE for a
 // straight one, the exact ARC of a bulge.
 void writeStretch(Workspace& ws, const Element& e) {
-    const int n = ws.vertexCount;
-    const int total = convertedSegmentCount(ws);
+    const std::int64_t n = ws.vertexCount;
+    const std::int64_t total = convertedSegmentCount(ws);
     dxfConv conv(ws);
-    int k = e.firstSeg % total;
-    for (int j = 0; j < e.segSpan; ++j, k = (k + 1) % total) {
+    std::int64_t k = e.firstSeg % total;
+    for (std::int64_t j = 0; j < e.segSpan; ++j, k = (k + 1) % total) {
         const Vertex& from = ws.vertexList[static_cast<std::size_t>(k)];
         const Vertex& to = ws.vertexList[static_cast<std::size_t>((k + 1) % n)];
         Shape segment{Shape::Line, {from.x, from.y, to.x, to.y, 0}};
@@ -145,7 +145,7 @@ void writeFinalList(Workspace& ws) {
     ws.polylineOutput.clear();
     ws.guardReplaced = 0;
     const double guard = ws.maxDeviation;
-    for (int i = 0; i < ws.finalCount; ++i) {
+    for (std::int64_t i = 0; i < ws.finalCount; ++i) {
         const Element& e = ws.finalList[static_cast<std::size_t>(i)];
         const Shape shape = writtenShape(ws, e);
         if (guard > 0 && e.segSpan > 0 && stretchDeviation(ws, e.firstSeg, e.segSpan, shape) > guard) {

@@ -20,8 +20,8 @@ void joinSeamArcs(Workspace& ws);
 // Both paths end here: mergedList to finalList to outLines.
 void outputPolyline(Workspace& ws);
 void groupByLength(Workspace& ws);
-void copyToFinal(Workspace& ws, std::int16_t index);
-void mergeRunToFinal(Workspace& ws, std::int16_t first, std::int16_t pastLast);
+void copyToFinal(Workspace& ws, std::int64_t index);
+void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast);
 void writeFinalList(Workspace& ws);
 
 // Chooses the path by bulgeCount and runs it.

@@ -28,11 +28,11 @@ Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, do
 Element copiedElement(Workspace& ws, const Element& source);
 
 // Gives `merged` the source segments of `count` elements from `run` on.
-void spanRun(Element& merged, const Element* run, int count);
+void spanRun(Element& merged, const Element* run, std::int64_t count);
 
 // The three points of a run laid end to end: start, mid and end of each
 // element, in ws.runPoints (RunPoint, model/workspace.h).
-std::span<const RunPoint> runPointTable(Workspace& ws, const Element* run, int count);
+std::span<const RunPoint> runPointTable(Workspace& ws, const Element* run, std::int64_t count);
 
 // The arc through the start of the run, the table entry nearest the middle of
 // the path and the end of the run (end points in run order), or the full

@@ -4,8 +4,6 @@
 #include <cstddef>
 
 #include "dxf/number_text.h"
-#include "model/messages.h"
-#include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
 #include "smoothing/run_arc.h"
@@ -32,18 +30,14 @@ Chord chordBetween(const Vertex& from, const Vertex& to, const double* knownLen 
     return c;
 }
 
-void countSegment(Workspace& ws) {
-    ws.segCount = static_cast<std::int16_t>(ws.segCount + 1);
-    if (ws.segCount > kMaxElements)
-        endProgramWith(ws.toolkit, messages::kElementOverflow, messages::kElementOverflowTitle);
-}
+void countSegment(Workspace& ws) { ++ws.segCount; }
 
 bool samePoint(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; }
 
 // The back and fore bulge shares of every segment from the circles through
 // each inner vertex and its two neighbours.
 void estimateShares(Workspace& ws, inkAngle& ink) {
-    const int n = ws.vertexCount;
+    const std::int64_t n = ws.vertexCount;
     const auto& v = ws.vertexList;
     auto& chords = ws.chordList;
     const ThreePointArc& circle = ws.threePointArc;
@@ -52,8 +46,8 @@ void estimateShares(Workspace& ws, inkAngle& ink) {
     // backward, asked for twice in a row with the same points. The second
     // call would change nothing, so it is made only when the first may have
     // shown a message (a centre on one of its points), to show it again.
-    int latestCircle = -1;
-    auto circleAt = [&](int m) {
+    std::int64_t latestCircle = -1;
+    auto circleAt = [&](std::int64_t m) {
         const Vertex& a = v[static_cast<std::size_t>(m - 1)];
         const Vertex& b = v[static_cast<std::size_t>(m)];
         const Vertex& c = v[static_cast<std::size_t>(m + 1)];
@@ -65,8 +59,8 @@ void estimateShares(Workspace& ws, inkAngle& ink) {
     };
 
     double nextLen = 0;  // length of segment i + 1, once the fore share needed it
-    for (int i = 0; i <= n - 2; ++i) {
-        const int k = ws.segCount;
+    for (std::int64_t i = 0; i <= n - 2; ++i) {
+        const std::int64_t k = ws.segCount;
         Chord& c = chords[static_cast<std::size_t>(k)];
         c = chordBetween(v[i], v[i + 1], i == 0 ? nullptr : &nextLen);
         if (i != 0) {
@@ -84,13 +78,13 @@ void estimateShares(Workspace& ws, inkAngle& ink) {
 
 // The shares at the two ends: a closing segment, a seam, or open ends.
 void closeChain(Workspace& ws, inkAngle& ink) {
-    const int n = ws.vertexCount;
+    const std::int64_t n = ws.vertexCount;
     const auto& v = ws.vertexList;
     auto& chords = ws.chordList;
     const ThreePointArc& circle = ws.threePointArc;
     const Vertex& first = v[0];
     const Vertex& last = v[static_cast<std::size_t>(n - 1)];
-    const int k = ws.segCount;
+    const std::int64_t k = ws.segCount;
     Chord& head = chords[0];
     Chord& tail = chords[static_cast<std::size_t>(k - 1)];
 
@@ -106,7 +100,7 @@ void closeChain(Workspace& ws, inkAngle& ink) {
         ink.cir_3point(last.x, last.y, first.x, first.y, v[1].x, v[1].y);
         closing.foreBulge = share(circle.bulge, closing.len, head.len);
         head.backBulge = share(circle.bulge, head.len, closing.len);
-        ws.segCount = static_cast<std::int16_t>(k + 1);
+        ws.segCount = k + 1;
     } else if (samePoint(first, last) && (ws.polyFlags == 0 || ws.polyFlags == 1)) {
         // A ring whose last vertex repeats the first: the seam vertex has
         // neighbours on both sides already.
@@ -124,7 +118,7 @@ void closeChain(Workspace& ws, inkAngle& ink) {
 // Each chord becomes an arc of the mean of its two shares, or a line.
 void chordsToElements(Workspace& ws) {
     dxfConv conv(ws);
-    for (int s = 0; s < ws.segCount; ++s) {
+    for (std::int64_t s = 0; s < ws.segCount; ++s) {
         Chord& c = ws.chordList[static_cast<std::size_t>(s)];
         Element& e = ws.segList[static_cast<std::size_t>(s)];
         if (c.backBulge + c.foreBulge != 0) {
@@ -135,7 +129,7 @@ void chordsToElements(Workspace& ws) {
             c.bulge = 0;
             e = lineElement(c.stX, c.stY, c.enX, c.enY);
         }
-        e.firstSeg = static_cast<std::int16_t>(s);
+        e.firstSeg = s;
         e.segSpan = 1;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "dxf/vertex_reading.h"
 #include "model/angles.h"
 #include "model/messages.h"
+#include "model/plane.h"
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
@@ -24,8 +26,6 @@
 namespace arkivo {
 
 namespace {
-
-constexpr const char* kTableOverflow = "表示できる図形の数（20001）を超えました。";
 
 // Rounding to single precision; a value beyond its range becomes an infinity
 // instead of undefined behaviour.
@@ -36,22 +36,18 @@ float single(double v) {
     return static_cast<float>(v);
 }
 
-// The row the next item goes to. Once the table is full an item is read into
-// a spare row and dropped, so nothing is written past the table.
+// The row the next item goes to, made when the table has none there yet.
 ViewRow& nextRow(ViewerState& vs) {
-    if (vs.rowCount < kViewRows) return vs.row(vs.rowCount);
-    return vs.spillRow;
+    vs.ws.checkCount(vs.rowCount + 1);
+    grownTo(vs.screenTable, vs.rowCount);
+    return grownTo(vs.viewTable, vs.rowCount);
 }
 
 double fromBackup(const ViewerState& vs) { return vs.loadColour == kBackupColour ? 1 : 0; }
 
 void commitRow(ViewerState& vs) {
-    if (vs.rowCount < kViewRows) {
-        vs.row(vs.rowCount)[col::kFromBackup] = fromBackup(vs);
-        ++vs.rowCount;
-    } else {
-        vs.tableOverflow = true;
-    }
+    vs.row(vs.rowCount)[col::kFromBackup] = fromBackup(vs);
+    ++vs.rowCount;
 }
 
 void setSegmentMeasures(ViewRow& r) {
@@ -87,7 +83,16 @@ void readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, T
 // The viewer keeps the vertex before in single precision, across polylines.
 class ViewerMemory {
 public:
+    struct State {
+        float lastX, lastY;
+    };
     explicit ViewerMemory(ViewerState& vs) : vs_(vs) {}
+    State save() const { return {vs_.viewLastX, vs_.viewLastY}; }
+    void restore(const State& s) {
+        vs_.viewLastX = s.lastX;
+        vs_.viewLastY = s.lastY;
+    }
+    void start() {}
     bool sameX(double x) const { return vs_.viewLastX == single(x); }
     bool sameY(double y) const { return vs_.viewLastY == single(y); }
     void keepX(double x) { vs_.viewLastX = single(x); }
@@ -123,16 +128,19 @@ void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
 
 void resetVertices(Workspace& ws) {
     // Everything this reader wrote lies at or below vertexCount.
-    ws.clearVertexList(std::max<int>(ws.vertexCount, 0) + 1);
+    ws.clearVertexList(std::max<std::int64_t>(ws.vertexCount, 0) + 1);
     ws.vertexCount = 0;
     ws.polyFlags = 0;
     ws.seqEndSeen = 0;
     ws.polylineCurved = false;
+    ws.polylineMirrored = false;
 }
 
 // A placed polyline with arcs under a non-uniform scale would hold ellipses;
-// the conversion leaves it out, and so does the picture of the source.
+// the conversion leaves it out, and so does the picture of the source. A mesh
+// or a polyline in a tilted plane is no path in the drawing.
 bool placedDrawable(const Workspace& ws) {
+    if (!ws.polylineIsPath) return false;
     return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
 }
 
@@ -190,10 +198,8 @@ std::string viewerConvertedPath(const std::string& srcPath) {
 void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
                 const std::string& madeBackup) {
     Toolkit& tk = vs.ws.toolkit;
-    std::fill(vs.viewTable.begin(), vs.viewTable.end(), ViewRow{});
-    std::fill(vs.screenTable.begin(), vs.screenTable.end(), ScreenRow{});
+    vs.clearTables();
     vs.extentW = vs.extentH = vs.originX = vs.originY = 0;
-    vs.tableOverflow = false;
     // A fresh table holds no margin, and the selection of the drawing before
     // must not adjust a row of this one.
     vs.marginSteps = 0;
@@ -216,32 +222,58 @@ void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
     vs.loadColour = kConvertedColour;
     loadDrawing(vs, vs.correctedPath);
 
-    if (vs.tableOverflow) tk.messageBox(kTableOverflow, messages::kReadFaultTitle);
-
     computeExtents(vs);
     moveToOrigin(vs);
     refreshView(vs, win);
     win.showViewer();
 }
 
+namespace {
+void loadEntities(ViewerState& vs, const std::string& path, std::string_view content);
+}  // namespace
+
 void loadDrawing(ViewerState& vs, const std::string& path) {
     Toolkit& tk = vs.ws.toolkit;
-    if (checkEntities(tk, path) != EntitiesCheck::Found) return;
-    auto content = readWholeFile(path);
+    const auto content = readWholeFile(path);
     if (!content) {
         tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
         return;
     }
+    if (checkEntitiesIn(tk, path, *content) != EntitiesCheck::Found) return;
+    // A drawing too large for the memory there is adds nothing; the other
+    // drawing and the program go on.
+    const std::int64_t rowsBefore = vs.rowCount;
+    auto refuse = [&] {
+        // Rows are read into cleared rows: what this file wrote must go.
+        vs.rowCount = rowsBefore;
+        std::fill(vs.viewTable.begin() + rowsBefore, vs.viewTable.end(), ViewRow{});
+        tk.messageBox(messages::tooLarge(path), messages::kReadFaultTitle);
+    };
+    try {
+        loadEntities(vs, path, *content);
+    } catch (const DrawingTooLarge&) {
+        refuse();
+    } catch (const std::bad_alloc&) {
+        refuse();
+    }
+    resetVertices(vs.ws);
+    vs.ws.placements.clear();
+}
+
+namespace {
+
+void loadEntities(ViewerState& vs, const std::string& path, std::string_view content) {
+    Toolkit& tk = vs.ws.toolkit;
 
     // Points first: a POINT takes row 0 whatever stands before it.
-    LineReader points = LineReader::borrowing(*content);
+    LineReader points = LineReader::borrowing(content);
     forEachEntity(points, [&](std::string_view name) -> std::optional<ReaderEnd> {
         if (name != "POINT") return std::nullopt;
         readPointEntity(vs, points);
         return ReaderEnd::AtName;
     });
 
-    LineReader in = LineReader::borrowing(*content);
+    LineReader in = LineReader::borrowing(content);
     forEachDrawnEntity(vs.ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name == "POLYLINE") {
             readPolylineEntity(vs, from);
@@ -264,6 +296,8 @@ void loadDrawing(ViewerState& vs, const std::string& path) {
     vs.ws.placements.clear();
     if (vs.ws.tooManyReferences) tk.messageBox(messages::tooManyReferences(path), messages::kReadFaultTitle);
 }
+
+}  // namespace
 
 void readPointEntity(ViewerState& vs, LineReader& in) {
     vs.rowCount = 0;
@@ -320,6 +354,7 @@ void readLineEntity(ViewerState& vs, LineReader& in) {
 void readCircleEntity(ViewerState& vs, LineReader& in) {
     ViewRow& r = nextRow(vs);
     r[col::kColour] = kNoColour;
+    Extrusion extrusion;
     readEntityPairs(vs, in, r, kCircleRow, [&](double code, std::string_view value) {
         if (code == 10)
             r[col::kCx] = readNumber(value);
@@ -327,7 +362,15 @@ void readCircleEntity(ViewerState& vs, LineReader& in) {
             r[col::kCy] = readNumber(value);
         else if (code == 40)
             r[col::kRadius] = readNumber(value);
+        else if (code >= 210 && code <= 230)
+            extrusion.take(code, readNumber(value));
     });
+    const Plane plane = extrusion.plane();
+    if (plane == Plane::Tilted) {
+        dropRow(r);
+        return;
+    }
+    if (plane == Plane::Mirrored) r[col::kCx] = negated(r[col::kCx]);
     if (!vs.ws.placements.empty() &&
         !placeCircle(vs.ws.placements, r[col::kCx], r[col::kCy], r[col::kRadius])) {
         dropRow(r);
@@ -350,6 +393,7 @@ void readArcEntity(ViewerState& vs, LineReader& in) {
     r[col::kColour] = kNoColour;
     // A placement turns the angles as written, in degrees.
     double startDeg = 0, endDeg = 0;
+    Extrusion extrusion;
     readEntityPairs(vs, in, r, kArcRow, [&](double code, std::string_view value) {
         if (code == 10)
             r[col::kCx] = readNumber(value);
@@ -361,7 +405,19 @@ void readArcEntity(ViewerState& vs, LineReader& in) {
             r[col::kStartAngle] = (startDeg = readNumber(value)) * kPi / 180;
         else if (code == 51)
             r[col::kEndAngle] = (endDeg = readNumber(value)) * kPi / 180;
+        else if (code >= 210 && code <= 230)
+            extrusion.take(code, readNumber(value));
     });
+    const Plane plane = extrusion.plane();
+    if (plane == Plane::Tilted) {
+        dropRow(r);
+        return;
+    }
+    if (plane == Plane::Mirrored) {
+        mirrorArc(r[col::kCx], startDeg, endDeg);
+        r[col::kStartAngle] = startDeg * kPi / 180;
+        r[col::kEndAngle] = endDeg * kPi / 180;
+    }
     if (!vs.ws.placements.empty()) {
         if (!placeArc(vs.ws.placements, r[col::kCx], r[col::kCy], r[col::kRadius], startDeg, endDeg)) {
             dropRow(r);
@@ -425,8 +481,8 @@ void readViewerVertex(ViewerState& vs, LineReader& in) { readOneVertex(vs, in); 
 
 void addPolylineSegments(ViewerState& vs) {
     const Workspace& ws = vs.ws;
-    const int n = ws.vertexCount;
-    for (int i = 0; i + 1 < n; ++i)
+    const std::int64_t n = ws.vertexCount;
+    for (std::int64_t i = 0; i + 1 < n; ++i)
         addSegmentRow(vs, ws.vertexList[static_cast<std::size_t>(i)],
                       ws.vertexList[static_cast<std::size_t>(i + 1)]);
     if (ws.polyFlags == 1 && n >= 2) {
@@ -465,7 +521,7 @@ void computeExtents(ViewerState& vs) {
         if (y > maxY) maxY = y;
         if (y < minY) minY = y;
     };
-    for (int i = 1; i < vs.rowCount; ++i) {
+    for (std::int64_t i = 1; i < vs.rowCount; ++i) {
         const ViewRow& r = vs.row(i);
         takeX(r[col::kX1]);
         takeX(r[col::kX2]);
@@ -489,7 +545,7 @@ void computeExtents(ViewerState& vs) {
 
 void moveToOrigin(ViewerState& vs) {
     const double ox = vs.originX, oy = vs.originY;
-    for (int i = 0; i < vs.rowCount; ++i) {
+    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         ViewRow& r = vs.row(i);
         r[col::kX1] -= ox;
         r[col::kY1] -= oy;

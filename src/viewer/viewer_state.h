@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/workspace.h"
 
 namespace arkivo {
 
-inline constexpr int kViewRows = 20001;  // rows 0..20000
 inline constexpr int kViewCols = 17;
 inline constexpr int kScreenCols = 8;
 
@@ -53,8 +53,7 @@ using ViewRow = std::array<double, kViewCols>;
 using ScreenRow = std::array<double, kScreenCols>;
 
 struct ViewerState {
-    // Allocated once at full capacity, next to the workspace whose vertex
-    // table the polyline reader shares.
+    // Made next to the workspace whose vertex table the polyline reader shares.
     static std::unique_ptr<ViewerState> create(Workspace& ws);
 
     explicit ViewerState(Workspace& w) : ws(w) {}
@@ -63,14 +62,13 @@ struct ViewerState {
 
     Workspace& ws;
 
-    std::array<ViewRow, kViewRows> viewTable{};
-    std::array<ScreenRow, kViewRows> screenTable{};
-    std::int32_t rowCount = 0;
-    // Set when an item met a full table during the loading.
-    bool tableOverflow = false;
-    // Where an item that no longer fits is read to, so that nothing is
-    // written past the table.
-    ViewRow spillRow{};
+    // Both tables grow with the drawings, row for row, from a first stretch
+    // of cleared rows that always exists (the point row and the extents'
+    // first row are read whatever was loaded).
+    static constexpr std::size_t kFirstRows = 1024;
+    std::vector<ViewRow> viewTable = std::vector<ViewRow>(kFirstRows);
+    std::vector<ScreenRow> screenTable = std::vector<ScreenRow>(kFirstRows);
+    std::int64_t rowCount = 0;
 
     std::int16_t loadColour = 0;
     float extentW = 0;
@@ -103,13 +101,19 @@ struct ViewerState {
 
     // The arc adjuster: the picked arc (0 for none) and its radius before
     // the first slider change after the pick (0 until then).
-    std::int16_t selectedRow = 0;
+    std::int64_t selectedRow = 0;
     float beforeR = 0;
 
-    ViewRow& row(int i) { return viewTable[static_cast<std::size_t>(i)]; }
-    const ViewRow& row(int i) const { return viewTable[static_cast<std::size_t>(i)]; }
-    ScreenRow& screen(int i) { return screenTable[static_cast<std::size_t>(i)]; }
-    const ScreenRow& screen(int i) const { return screenTable[static_cast<std::size_t>(i)]; }
+    ViewRow& row(std::int64_t i) { return viewTable[static_cast<std::size_t>(i)]; }
+    const ViewRow& row(std::int64_t i) const { return viewTable[static_cast<std::size_t>(i)]; }
+    ScreenRow& screen(std::int64_t i) { return screenTable[static_cast<std::size_t>(i)]; }
+    const ScreenRow& screen(std::int64_t i) const { return screenTable[static_cast<std::size_t>(i)]; }
+
+    // Empties both tables back to their first stretch of rows.
+    void clearTables() {
+        viewTable.assign(kFirstRows, ViewRow{});
+        screenTable.assign(kFirstRows, ScreenRow{});
+    }
 };
 
 }  // namespace arkivo

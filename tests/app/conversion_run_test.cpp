@@ -231,19 +231,23 @@ TEST_F(conversion_run, an_unwritable_output_is_reported_and_leaves_every_file_as
     }
 }
 
-TEST_F(conversion_run, a_table_overflow_ends_the_program_and_writes_nothing) {
+TEST_F(conversion_run, a_drawing_past_the_table_limit_is_refused_and_the_program_goes_on) {
     const std::string content = drawing(test::manyLines(5001) + test::curve());
     const std::string src = dir.write("plan.dxf", content);
-
-    try {
-        run(src);
-        FAIL() << "the program did not end";
-    } catch (const test::ProgramEnded& e) {
-        EXPECT_EQ(e.lastText, "出力要素の数が予定数を越えました。");
-        EXPECT_EQ(e.lastTitle, "フローエラー(コード002)");
-    }
+    ws->tableLimit = 5000;
+    const RunResult r = run(src);
+    EXPECT_EQ(r.outcome, RunOutcome::TooLarge);
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "図面が大きすぎます。\n" + src);
+    EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
+    EXPECT_FALSE(tk.ended);
+    EXPECT_EQ(view.titles.back(), "Arkivo");
     EXPECT_EQ(readFile(src), content);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.dxf"}));
+
+    ws->tableLimit = 6000;
+    tk.messages.clear();
+    EXPECT_EQ(run(src).outcome, RunOutcome::Written);
 }
 
 TEST(output_path, a_backup_name_writes_the_drawing_of_the_same_name) {

@@ -93,7 +93,7 @@ TEST_F(source_selection, a_backup_is_neither_scanned_nor_backed_up) {
         const std::string path = d.write(name, content);
         EXPECT_EQ(select(path), SelectionOutcome::Selected);
         EXPECT_TRUE(tk.messages.empty());
-        EXPECT_EQ(ws->outCount, 0);
+        EXPECT_EQ(ws->outLines.size(), 0);
         EXPECT_EQ(d.names(), (std::vector<std::string>{name}));
         EXPECT_EQ(srcPath, path);
         tk.messages.clear();
@@ -117,7 +117,7 @@ TEST_F(source_selection, a_drawing_without_polyline_gets_no_backup) {
     EXPECT_EQ(srcPath, plan);
 }
 
-TEST_F(source_selection, bare_lf_files_are_repaired_and_files_with_cr_left_alone) {
+TEST_F(source_selection, any_line_ends_are_read_and_no_file_is_rewritten) {
     const std::string lf = withBareLf(drawing(test::curve()));
     const std::string noEntitiesCr = test::crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
     const std::string notEntities = "このソフトのバックアップファイルではありません。\n"
@@ -126,37 +126,30 @@ TEST_F(source_selection, bare_lf_files_are_repaired_and_files_with_cr_left_alone
         const char* name;
         std::string content;
         SelectionOutcome outcome;
-        std::string after;
         std::string message;  // empty: none
-        std::string title;
     };
     const Case cases[] = {
-        {"lf.bak", lf, SelectionOutcome::Selected, drawing(test::curve()) + "\r\n", "", ""},
-        // A bare-LF drawing is one long line: no POLYLINE line in it.
-        {"lf.dxf", lf, SelectionOutcome::NoPolyline, lf,
-         "もう一度別のファイルかバックアップファイルを指定してください。", "ポリラインがありません。"},
-        {"cr.bak", noEntitiesCr, SelectionOutcome::NotEntities, noEntitiesCr, notEntities,
-         "読み込みエラー"},
-        {"lf-none.bak", withBareLf(noEntitiesCr), SelectionOutcome::NotEntities,
-         noEntitiesCr + "\r\n", notEntities, "読み込みエラー"},
-        {"lone-cr.bak", "  0\rSECTION\r  2\rENTITIES\r", SelectionOutcome::Selected,
-         "  0\rSECTION\r  2\rENTITIES\r", "", ""},
+        {"lf.bak", lf, SelectionOutcome::Selected, ""},
+        {"lf.dxf", lf, SelectionOutcome::Selected, ""},
+        {"cr.bak", noEntitiesCr, SelectionOutcome::NotEntities, notEntities},
+        {"lf-none.bak", withBareLf(noEntitiesCr), SelectionOutcome::NotEntities, notEntities},
+        {"lone-cr.bak", "  0\rSECTION\r  2\rENTITIES\r", SelectionOutcome::Selected, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        test::TempDir d;
+        const std::string path = d.write(c.name, c.content);
         tk.messages.clear();
-        const std::string path = dir.write(c.name, c.content);
         EXPECT_EQ(select(path), c.outcome);
-        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_EQ(readFile(path), c.content);
         if (c.message.empty()) {
             EXPECT_TRUE(tk.messages.empty());
         } else {
             ASSERT_EQ(tk.messages.size(), 1u);
             EXPECT_EQ(tk.messages[0].text, c.message);
-            EXPECT_EQ(tk.messages[0].title, c.title);
+            EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
         }
         EXPECT_EQ(srcPath, path);
-        tk.messages.clear();
     }
 }
 
@@ -204,18 +197,19 @@ TEST_F(source_selection, a_dangling_backup_link_counts_as_a_backup) {
 }
 
 TEST_F(source_selection, entities_before_the_polyline_count_against_the_table_but_do_not_pile_up) {
+    ws->tableLimit = 3000;
     const std::string plan = dir.write("plan.dxf", drawing(test::manyLines(3000) + test::curve()));
     EXPECT_EQ(select(plan), SelectionOutcome::Selected);
-    EXPECT_EQ(ws->outCount, 3000);
     EXPECT_EQ(select(plan), SelectionOutcome::NumberedBackup);
 
-    const std::string big = dir.write("big.dxf", drawing(test::manyLines(5001) + test::curve()));
-    try {
-        select(big);
-        FAIL() << "the program did not end";
-    } catch (const test::ProgramEnded& e) {
-        EXPECT_EQ(e.lastTitle, "フローエラー(コード002)");
-    }
+    // A drawing past the limit is refused with a message, and no backup.
+    const std::string big = dir.write("big.dxf", drawing(test::manyLines(3001) + test::curve()));
+    tk.messages.clear();
+    EXPECT_EQ(select(big), SelectionOutcome::FileFault);
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "図面が大きすぎます。\n" + big);
+    EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
+    EXPECT_FALSE(tk.ended);
     EXPECT_FALSE(std::filesystem::exists(dir.file("big.bak")));
 }
 

@@ -183,17 +183,14 @@ TEST(bad_input, each_case_gives_its_status_and_message_and_changes_no_other_file
              ASSERT_FALSE(rows.empty());
              EXPECT_EQ(rows.back(), "LINE 1.000000 2.000000 3.000000 0.000000");
          }},
-        {"3001 vertices in one polyline end the program",
+        {"3001 vertices in one polyline convert",
          [](const auto& d) { d.write("many.dxf", drawing(longPolyline(3001))); }, {"-o", "out.dxf", "many.dxf"},
-         3, "", "フローエラー: VERTEXの数が予定数を越えました。\n", {}},
-        {"a 5001st row that is a CIRCLE ends the program",
+         0, kWritten, "", {"out.dxf"}},
+        {"5001 rows convert",
          [](const auto& d) {
              d.write("rows.dxf", drawing(test::manyLines(5000) + test::circleEntity("0", "0", "5") + test::curve()));
          },
-         {"-o", "out.dxf", "rows.dxf"}, 3, "", "フローエラー(コード001): 出力要素の数が予定数を越えました。\n", {}},
-        {"5001 rows before the first POLYLINE end the program during the selection: no backup",
-         [](const auto& d) { d.write("rows.dxf", drawing(test::manyLines(5001) + test::curve())); }, {"rows.dxf"},
-         3, "", "フローエラー(コード002): 出力要素の数が予定数を越えました。\n", {}},
+         {"-o", "out.dxf", "rows.dxf"}, 0, kWritten, "", {"out.dxf"}},
         {"a folder", [](const auto& d) { fs::create_directory(d.file("folder.dxf")); },
          {"-o", "out.dxf", "folder.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nfolder.dxf\n", {}},
         {"a folder converted in place", [](const auto& d) { fs::create_directory(d.file("folder.dxf")); },

@@ -131,7 +131,6 @@ TEST(cli, exit_status_and_messages) {
     test::TempDir dir;
     dir.write("curve.dxf", drawing(test::curve()));
     dir.write("lines.dxf", drawing(test::lineEntity("0", "0", "1", "1")));
-    dir.write("overflow.dxf", drawing(test::manyLines(5001) + test::curve()));
     dir.write("afile", "");
     struct Case {
         std::vector<std::string> args;
@@ -155,8 +154,6 @@ TEST(cli, exit_status_and_messages) {
         {{"--target", "-1", "-o", "x.dxf", "curve.dxf"}, 1,
          "ポリラインがありません。: もう一度別ファイルを選択し直してください。\n", ""},
         {{"-o", "x.dxf", ""}, 1, "ファイル名がありません。: ファイル名を指定してください。\n", ""},
-        {{"-o", "x.dxf", "overflow.dxf"}, 3,
-         "フローエラー(コード002): 出力要素の数が予定数を越えました。\n", ""},
     };
     const auto before = dir.names();
     for (const Case& c : cases) {

@@ -53,11 +53,11 @@ Scan scan(const std::string& text, bool lwpolylineToo = false) {
         }
         s.polylines.push_back(p);
     });
-    for (int r = 0; r < ws->outCount; ++r) {
-        const OutRow& row = ws->outLines[static_cast<std::size_t>(r)];
-        std::string t = row[0];
+    for (std::int64_t r = 0; r < ws->outLines.size(); ++r) {
+        const auto row = ws->outLines.cells(r);
+        std::string t(row[0]);
         for (std::size_t c : {8u, 10u, 12u, 14u, 16u})
-            if (!row[c].empty() && row[c] != "  0") t += " " + n(std::stod(row[c]));
+            if (c < row.size() && row[c] != "  0") t += " " + n(std::stod(std::string(row[c])));
         s.rows.push_back(t);
     }
     s.tooMany = ws->tooManyReferences;

@@ -19,7 +19,7 @@ namespace {
 // What the polyline handler hands to its conversion step.
 struct SeenPolyline {
     std::vector<Vertex> vertices;
-    std::int16_t vertexCount = 0;
+    std::int64_t vertexCount = 0;
     std::int16_t polyFlags = 0;
     std::int16_t bulgeCount = 0;
     double lastX = 0;
@@ -77,7 +77,7 @@ TEST(entity_reader, carried_entities_are_written_on_baselayer_with_colour_1) {
     Fixture f;
     const std::string source = test::testData("dxf_carried.dxf");
     EXPECT_EQ(f.scan(source), 0);
-    EXPECT_EQ(f.ws->outCount, 6);
+    EXPECT_EQ(f.ws->outLines.size(), 6);
 
     EXPECT_EQ(outputDrawing(*f.ws), test::testData("dxf_carried_expected.dxf"));
 }
@@ -98,8 +98,9 @@ TEST(entity_reader, arc_angles_below_0_are_written_a_turn_up) {
         SCOPED_TRACE(std::string(c.start) + " " + c.end);
         Fixture f;
         f.scan(drawing(test::arcEntity("5", "5", "2.5", c.start, c.end)));
-        ASSERT_EQ(f.ws->outCount, 1);
-        const OutRow& row = f.ws->outLines[0];
+        ASSERT_EQ(f.ws->outLines.size(), 1);
+        const auto row = f.ws->outLines.cells(0);
+        ASSERT_EQ(row.size(), 18u);
         EXPECT_EQ(row[0], "ARC");
         EXPECT_EQ(row[13], " 50");
         EXPECT_EQ(row[14], c.startOut);
@@ -116,7 +117,7 @@ TEST(entity_reader, each_reader_stops_after_the_code_0_that_ends_its_entity) {
     ASSERT_TRUE(in.next(line));
     EXPECT_EQ(line, "NEXT");
     EXPECT_FALSE(readCarriedEntity(*f.ws, in, "POINT"));
-    EXPECT_EQ(f.ws->outCount, 1);
+    EXPECT_EQ(f.ws->outLines.size(), 1);
 }
 
 TEST(entity_reader, only_exact_entity_names_of_the_entities_section_are_read) {
@@ -144,8 +145,8 @@ TEST(entity_reader, only_exact_entity_names_of_the_entities_section_are_read) {
         SCOPED_TRACE(c.name);
         Fixture f;
         EXPECT_EQ(f.scan(c.text), 0);
-        EXPECT_EQ(f.ws->outCount, 1);
-        EXPECT_EQ(f.ws->outLines[0][8], "5.000000");
+        EXPECT_EQ(f.ws->outLines.size(), 1);
+        EXPECT_EQ(f.ws->outLines.cells(0)[8], "5.000000");
     }
 }
 
@@ -204,11 +205,14 @@ TEST(entity_reader, bulge_count_is_that_of_the_last_vertex) {
     EXPECT_EQ(f.recorder.seen[0].vertices[0].bulge, -0.75);
 }
 
-TEST(entity_reader, polyline_flags_are_rounded_half_to_even) {
+// Closed means bit 1 alone: linetype generation, curve and spline fit, 3D
+// leave a polyline open or closed as it is. The value is rounded half to even.
+TEST(entity_reader, polyline_flags_close_by_bit_1_alone) {
     const struct {
         const char* text;
         int flags;
-    } cases[] = {{"1", 1}, {"     9", 9}, {"1.5", 2}, {"2.5", 2}, {"abc", 0}, {"99999", 32767}};
+    } cases[] = {{"1", 1},   {"     9", 1}, {"129", 1}, {"131", 1}, {"133", 1}, {"128", 0}, {"2", 0},
+                 {"4", 0},   {"8", 0},      {"1.5", 0}, {"2.5", 0}, {"0.5", 0},  {"abc", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Fixture f;
@@ -219,39 +223,18 @@ TEST(entity_reader, polyline_flags_are_rounded_half_to_even) {
     }
 }
 
-TEST(entity_reader, more_than_3000_vertices_end_the_program_before_any_conversion) {
-    const auto points = [](int n) {
-        std::vector<Pt> pts;
-        for (int i = 1; i <= n; ++i) pts.push_back({static_cast<double>(i), static_cast<double>(i % 7)});
-        return pts;
-    };
-    {
-        Fixture f;
-        f.scan(drawing(polyline(points(3000))));
-        ASSERT_EQ(f.recorder.seen.size(), 1u);
-        EXPECT_EQ(f.recorder.seen[0].vertexCount, 3000);
-        EXPECT_TRUE(f.tk.messages.empty());
-    }
-    // A skipped duplicate is not counted, not even when it follows the 3000th.
-    for (std::size_t at : {std::size_t{10}, std::size_t{3000}}) {
-        SCOPED_TRACE(at);
-        std::vector<Pt> pts = points(3000);
-        pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(at), pts[at - 1]);
-        Fixture f;
-        EXPECT_NO_THROW(f.scan(drawing(polyline(pts))));
-        ASSERT_EQ(f.recorder.seen.size(), 1u);
-        EXPECT_EQ(f.recorder.seen[0].vertexCount, 3000);
-        EXPECT_EQ(f.recorder.seen[0].vertices.back().x, 3000);
-        EXPECT_TRUE(f.tk.messages.empty());
-    }
+TEST(entity_reader, a_polyline_of_any_length_is_read_whole) {
+    std::vector<Pt> pts;
+    for (int i = 1; i <= 20000; ++i) pts.push_back({static_cast<double>(i), static_cast<double>(i % 7)});
+    // A skipped duplicate is not counted.
+    pts.insert(pts.begin() + 3000, pts[2999]);
     Fixture f;
-    EXPECT_THROW(f.scan(drawing(polyline(points(3001)) + kLine)), test::ProgramEnded);
-    ASSERT_EQ(f.tk.messages.size(), 1u);
-    EXPECT_EQ(f.tk.messages[0].text, "VERTEXの数が予定数を越えました。");
-    EXPECT_EQ(f.tk.messages[0].title, "フローエラー");
-    EXPECT_EQ(f.tk.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_TRUE(f.recorder.seen.empty());
-    EXPECT_EQ(f.ws->outCount, 0);
+    f.scan(drawing(polyline(pts) + kLine));
+    ASSERT_EQ(f.recorder.seen.size(), 1u);
+    EXPECT_EQ(f.recorder.seen[0].vertexCount, 20000);
+    EXPECT_EQ(f.recorder.seen[0].vertices.back().x, 20000);
+    EXPECT_EQ(f.ws->outLines.size(), 1);
+    EXPECT_TRUE(f.tk.messages.empty());
 }
 
 // Reading first, writing only once the whole drawing has been read, as a
@@ -267,39 +250,36 @@ std::string repeated(const std::string& entity, int n) {
     return text;
 }
 
-TEST(entity_reader, a_table_limit_ends_the_program_before_anything_is_written) {
+TEST(entity_reader, a_drawing_past_the_table_limit_is_refused_before_anything_is_written) {
     std::vector<Pt> points;
-    for (int i = 1; i <= 3001; ++i) points.push_back({static_cast<double>(i), 0.0});
+    for (int i = 1; i <= 11; ++i) points.push_back({static_cast<double>(i), 0.0});
     const std::vector<Pt> atLimit(points.begin(), points.end() - 1);
     const std::string circle = test::crlf({"  0", "CIRCLE", " 10", "1", " 20", "2", " 40", "3"});
     const struct {
         const char* name;
         std::string source;
-        const char* text;  // empty: the file is written
-        const char* title;
+        bool refused;
     } cases[] = {
-        {"3000 vertices", drawing(polyline(atLimit)), "", ""},
-        {"3001 vertices", drawing(polyline(points)), "VERTEXの数が予定数を越えました。", "フローエラー"},
-        {"5000 lines", drawing(repeated(kLine, 5000)), "", ""},
-        {"5001 lines", drawing(repeated(kLine, 5001)), "出力要素の数が予定数を越えました。", "フローエラー(コード002)"},
-        {"5001 circles", drawing(repeated(circle, 5001)), "出力要素の数が予定数を越えました。", "フローエラー(コード001)"},
+        {"10 vertices", drawing(polyline(atLimit)), false},
+        {"11 vertices", drawing(polyline(points)), true},
+        {"10 lines", drawing(repeated(kLine, 10)), false},
+        {"11 lines", drawing(repeated(kLine, 11)), true},
+        {"11 circles", drawing(repeated(circle, 11)), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string path = dir.file("out.dxf");
         Fixture f;
-        if (std::string(c.text).empty()) {
+        f.ws->tableLimit = 10;
+        if (!c.refused) {
             EXPECT_TRUE(convertToFile(f, c.source, path));
-            EXPECT_TRUE(f.tk.messages.empty());
             EXPECT_TRUE(std::filesystem::exists(path));
-            continue;
+        } else {
+            EXPECT_THROW(convertToFile(f, c.source, path), DrawingTooLarge);
+            EXPECT_FALSE(std::filesystem::exists(path));
         }
-        EXPECT_THROW(convertToFile(f, c.source, path), test::ProgramEnded);
-        ASSERT_EQ(f.tk.messages.size(), 1u);
-        EXPECT_EQ(f.tk.messages[0].text, c.text);
-        EXPECT_EQ(f.tk.messages[0].title, c.title);
-        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(f.tk.messages.empty());
     }
 }
 
@@ -327,7 +307,7 @@ TEST(entity_reader, an_unfinished_polyline_is_not_converted_and_swallows_the_res
         Fixture f;
         f.scan(c.text);
         EXPECT_TRUE(f.recorder.seen.empty());
-        EXPECT_EQ(f.ws->outCount, c.rows);
+        EXPECT_EQ(f.ws->outLines.size(), c.rows);
         // Nothing of the broken polyline is left for the next run.
         EXPECT_EQ(f.ws->vertexCount, 0);
         EXPECT_EQ(f.ws->polyFlags, 0);
@@ -342,7 +322,7 @@ TEST(entity_reader, a_polyline_without_vertices_ends_at_its_seqend) {
     Fixture f;
     const std::string empty = test::crlf({"  0", "POLYLINE", "  8", "0", " 70", "1", "  0", "SEQEND", "  8", "0"});
     EXPECT_EQ(f.scan(drawing(empty + kLine + polyline({{5, 5}, {6, 6}}, "0"))), 2);
-    EXPECT_EQ(f.ws->outCount, 1);
+    EXPECT_EQ(f.ws->outLines.size(), 1);
     ASSERT_EQ(f.recorder.seen.size(), 1u);
     EXPECT_EQ(f.recorder.seen[0].polyFlags, 0);
     EXPECT_EQ(xy(f.recorder.seen[0].vertices), (std::vector<std::pair<double, double>>{{5, 5}, {6, 6}}));
@@ -422,9 +402,9 @@ TEST(entity_reader, bad_input_never_breaks_a_reader) {
         SCOPED_TRACE(c.name);
         Fixture f;
         EXPECT_EQ(f.scan(c.text), c.polylines);
-        EXPECT_EQ(f.ws->outCount, c.rows);
+        EXPECT_EQ(f.ws->outLines.size(), c.rows);
         EXPECT_TRUE(f.tk.messages.empty());
-        for (std::size_t i = 0; i < c.firstRowNumbers.size(); ++i) EXPECT_EQ(f.ws->outLines[0][8 + 2 * i], c.firstRowNumbers[i]);
+        for (std::size_t i = 0; i < c.firstRowNumbers.size(); ++i) EXPECT_EQ(f.ws->outLines.cells(0)[8 + 2 * i], c.firstRowNumbers[i]);
         for (const auto& p : f.recorder.seen)
             for (const auto& v : p.vertices) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
     }
@@ -446,7 +426,7 @@ TEST(entity_reader, real_drawings_are_read_whole) {
         {"gh-joco-nz-dxf2gcode-plasma/FLH-001.dxf", 12, 1518, 1},
         {"gh-joco-nz-dxf2gcode-plasma/SchlittenBack.dxf", 1, 266, 0},
         {"gh-joco-nz-dxf2gcode-plasma/Stir_1.dxf", 0, 0, 73},
-        {"gh-joco-nz-dxf2gcode-plasma/UAP_212718.dxf", 47, 3690, 1681},
+        {"gh-joco-nz-dxf2gcode-plasma/UAP_212718.dxf", 47, 3553, 1681},  // frame points left out
         {"gh-skymakerolof-dxf/issue29.dxf", 29, 373, 0},
         {"gh-skymakerolof-dxf/issue42.dxf", 1, 4, 27},
     };
@@ -466,7 +446,7 @@ TEST(entity_reader, real_drawings_are_read_whole) {
                   c.polylines);
         EXPECT_EQ(converted, c.polylines);
         EXPECT_EQ(vertices, c.vertices);
-        EXPECT_EQ(f.ws->outCount, c.rows);
+        EXPECT_EQ(f.ws->outLines.size(), c.rows);
         EXPECT_TRUE(f.tk.messages.empty());
     }
 }

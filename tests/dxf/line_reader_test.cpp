@@ -23,15 +23,16 @@ struct SplitCase {
     std::vector<std::string> lines;
 };
 
-TEST(line_reader, lines_end_at_cr_lf_or_a_lone_cr_but_not_at_a_bare_lf) {
+TEST(line_reader, lines_end_at_cr_lf_at_a_lone_cr_or_at_a_bare_lf) {
     const SplitCase cases[] = {
         {"empty text has no lines", "", {}},
         {"cr lf", "  0\r\nLINE\r\n", {"  0", "LINE"}},
         {"lone cr", "  0\rLINE\r", {"  0", "LINE"}},
-        {"bare lf stays inside", "  0\nLINE\r\n", {"  0\nLINE"}},
+        {"bare lf", "  0\nLINE\n", {"  0", "LINE"}},
+        {"mixed", "  0\nLINE\r\n  8\r0\n", {"  0", "LINE", "  8", "0"}},
         {"final line without terminator", "a\r\nb", {"a", "b"}},
-        {"empty lines are lines", "\r\n\r\r\n", {"", "", ""}},
-        {"lf cr is lf then a cr end", "a\n\rb", {"a\n", "b"}},
+        {"empty lines are lines", "\r\n\r\r\n\n", {"", "", "", ""}},
+        {"lf cr is two ends with an empty line between", "a\n\rb", {"a", "", "b"}},
         {"cr cr lf", "a\r\r\n", {"a", ""}},
     };
     for (const auto& c : cases) {
@@ -40,16 +41,16 @@ TEST(line_reader, lines_end_at_cr_lf_or_a_lone_cr_but_not_at_a_bare_lf) {
     }
 }
 
-TEST(line_reader, a_bare_lf_file_reads_as_one_line) {
-    const std::string path = std::string(ARKIVO_TEST_DATA) + "/dxf_bare_lf.dxf";
-    auto in = LineReader::open(path);
+TEST(line_reader, a_bare_lf_file_reads_line_by_line) {
+    auto in = LineReader::open(std::string(ARKIVO_TEST_DATA) + "/dxf_bare_lf.dxf");
     ASSERT_TRUE(in.has_value());
     std::string_view line;
     ASSERT_TRUE(in->next(line));
-    EXPECT_EQ(line.size(), std::filesystem::file_size(path));
-    EXPECT_EQ(line.substr(0, 8), "  0\nSECT");
+    EXPECT_EQ(line, "  0");
+    ASSERT_TRUE(in->next(line));
+    EXPECT_EQ(line, "SECTION");
+    in->skipToEnd();
     EXPECT_FALSE(in->next(line));
-    EXPECT_TRUE(in->atEnd());
 }
 
 TEST(line_reader, a_file_that_cannot_be_read_gives_no_reader) {
@@ -75,18 +76,18 @@ TEST(line_reader, every_length_and_every_byte_splits_by_the_rule) {
         std::vector<std::string> lines;
         std::size_t pos = 0;
         while (pos < text.size()) {
-            const std::size_t cr = text.find('\r', pos);
-            const std::size_t end = cr == std::string::npos ? text.size() : cr;
+            const std::size_t found = text.find_first_of("\r\n", pos);
+            const std::size_t end = found == std::string::npos ? text.size() : found;
             lines.push_back(text.substr(pos, end - pos));
             pos = end == text.size() ? end : end + 1;
-            if (cr != std::string::npos && pos < text.size() && text[pos] == '\n') ++pos;
+            if (found != std::string::npos && text[found] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
         }
         return lines;
     };
     for (int length = 0; length <= 80; ++length) {
         for (int byte = 0; byte < 256; ++byte) {
             std::string text(static_cast<std::size_t>(length), static_cast<char>(byte));
-            for (const char* tail : {"", "\r", "\r\n", "\rx", "\n\r", "\r\rab"}) {
+            for (const char* tail : {"", "\r", "\r\n", "\rx", "\n\r", "\r\rab", "\nx", "\n\n"}) {
                 SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << byte);
                 ASSERT_EQ(linesOf(text + tail), bySimpleRule(text + tail));
                 ASSERT_EQ(linesOf("ab\r" + text + tail), bySimpleRule("ab\r" + text + tail));

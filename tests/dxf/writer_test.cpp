@@ -15,17 +15,18 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
-Cells cellsOf(const OutRow& row) { return Cells(row.begin(), row.end()); }
+Cells cellsOf(const Workspace& ws, std::int64_t r) {
+    const auto lines = ws.outLines.cells(r);
+    return Cells(lines.begin(), lines.end());
+}
 
 const Cells kLayer = {"  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1"};
 
-Cells row(std::string name, Cells numbers, std::size_t emptyBeforeEnd) {
+Cells row(std::string name, Cells numbers) {
     Cells cells{std::move(name)};
     cells.insert(cells.end(), kLayer.begin(), kLayer.end());
     cells.insert(cells.end(), numbers.begin(), numbers.end());
-    cells.insert(cells.end(), emptyBeforeEnd, "");
     cells.push_back("  0");
-    cells.resize(kOutCells, "");
     return cells;
 }
 
@@ -33,9 +34,9 @@ TEST(writer, line_rows_hold_start_and_end) {
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
     addLineRow(*ws, 1.5, -0.5, 0.25, 1234.5678919);
-    EXPECT_EQ(ws->outCount, 1);
-    EXPECT_EQ(cellsOf(ws->outLines[0]),
-              row("LINE", {" 10", "1.500000", " 20", "-.500000", " 11", "0.25", " 21", "1234.567891"}, 0));
+    EXPECT_EQ(ws->outLines.size(), 1);
+    EXPECT_EQ(cellsOf(*ws, 0),
+              row("LINE", {" 10", "1.500000", " 20", "-.500000", " 11", "0.25", " 21", "1234.567891"}));
 }
 
 TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
@@ -44,22 +45,21 @@ TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
         double sa, ea;
         Cells cells;
     } cases[] = {
-        {"0 to 360", 0, 360, row("CIRCLE", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000"}, 4)},
-        {"360 to 0", 360, 0, row("CIRCLE", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000"}, 4)},
+        {"0 to 360", 0, 360, row("CIRCLE", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000"})},
+        {"360 to 0", 360, 0, row("CIRCLE", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000"})},
         {"270 to 0", 270, 0,
-         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "270.000000", " 51", "0.000000"}, 0)},
+         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "270.000000", " 51", "0.000000"})},
         {"0 to just under 360", 0, 359.9999999,
-         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "0.000000", " 51", "359.999999"}, 0)},
+         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "0.000000", " 51", "359.999999"})},
         {"0 to 0", 0, 0,
-         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "0.000000", " 51", "0.000000"}, 0)},
+         row("ARC", {" 10", "3.000000", " 20", "4.000000", " 40", "2.000000", " 50", "0.000000", " 51", "0.000000"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::FakeToolkit tk;
         auto ws = Workspace::create(tk);
-        ws->outLines[0][14] = "stale";
         addArcRow(*ws, 3, 4, 2, c.sa, c.ea);
-        EXPECT_EQ(cellsOf(ws->outLines[0]), c.cells);
+        EXPECT_EQ(cellsOf(*ws, 0), c.cells);
     }
 }
 
@@ -69,32 +69,29 @@ TEST(writer, a_file_without_rows_is_the_header_and_the_trailer) {
     EXPECT_EQ(outputDrawing(*ws), test::testData("dxf_no_rows_expected.dxf"));
 }
 
-TEST(writer, the_row_after_5000_ends_the_program_with_its_code) {
+TEST(writer, rows_grow_with_the_drawing_up_to_the_table_limit) {
     const struct {
         const char* name;
         void (*add)(Workspace&);
-        const char* title;
         const char* lastRowName;
     } cases[] = {
-        {"line", [](Workspace& ws) { addLineRow(ws, 1, 2, 3, 4); }, "フローエラー(コード002)", "LINE"},
-        {"arc", [](Workspace& ws) { addArcRow(ws, 1, 2, 3, 10, 20); }, "フローエラー(コード001)", "ARC"},
-        {"circle", [](Workspace& ws) { addArcRow(ws, 1, 2, 3, 0, 360); }, "フローエラー(コード001)", "CIRCLE"},
+        {"line", [](Workspace& ws) { addLineRow(ws, 1, 2, 3, 4); }, "LINE"},
+        {"arc", [](Workspace& ws) { addArcRow(ws, 1, 2, 3, 10, 20); }, "ARC"},
+        {"circle", [](Workspace& ws) { addArcRow(ws, 1, 2, 3, 0, 360); }, "CIRCLE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::FakeToolkit tk;
         auto ws = Workspace::create(tk);
-        for (int i = 0; i < 5000; ++i) c.add(*ws);
-        EXPECT_EQ(ws->outCount, 5000);
-        EXPECT_TRUE(tk.messages.empty());
+        for (int i = 0; i < 5001; ++i) c.add(*ws);
+        EXPECT_EQ(ws->outLines.size(), 5001);
+        EXPECT_EQ(ws->outLines.cells(5000)[0], c.lastRowName);
 
-        EXPECT_THROW(c.add(*ws), test::ProgramEnded);
-        ASSERT_EQ(tk.messages.size(), 1u);
-        EXPECT_EQ(tk.messages[0].text, "出力要素の数が予定数を越えました。");
-        EXPECT_EQ(tk.messages[0].title, c.title);
-        EXPECT_EQ(tk.messages[0].buttons, MessageButtons::Ok);
-        EXPECT_TRUE(tk.ended);
-        EXPECT_EQ(ws->outLines[5000][0], c.lastRowName);  // stored before the check
+        ws->tableLimit = 5002;
+        c.add(*ws);
+        EXPECT_THROW(c.add(*ws), DrawingTooLarge);
+        EXPECT_EQ(ws->outLines.size(), 5002);
+        EXPECT_TRUE(tk.messages.empty());
     }
 }
 

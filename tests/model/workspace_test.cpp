@@ -6,36 +6,49 @@
 namespace arkivo {
 namespace {
 
-TEST(workspace, tables_have_their_fixed_capacity) {
+TEST(workspace, tables_make_room_for_a_polyline_of_any_size) {
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
-    EXPECT_EQ(ws->vertexList.size(), 3001u);
-    EXPECT_EQ(ws->chordList.size(), 3001u);
-    EXPECT_EQ(ws->segList.size(), 5001u);
-    EXPECT_EQ(ws->mergedList.size(), 5001u);
-    EXPECT_EQ(ws->finalList.size(), 5001u);
-    EXPECT_EQ(ws->outLines.size(), 5001u);
-    EXPECT_EQ(ws->outLines[0].size(), 18u);
+    ws->makeRoomFor(100000);
+    EXPECT_GT(ws->vertexList.size(), 100000u);
+    EXPECT_GT(ws->chordList.size(), 100000u);
+    EXPECT_GT(ws->segList.size(), 100000u);
+    EXPECT_GT(ws->mergedList.size(), 100000u);
+    EXPECT_GT(ws->finalList.size(), 100000u);
+    EXPECT_GT(ws->runPoints.size(), 300000u);
+    EXPECT_EQ(ws->mergedList[100000].kind, 0);
+}
+
+TEST(workspace, output_rows_are_their_lines_without_empty_cells) {
+    test::FakeToolkit tk;
+    auto ws = Workspace::create(tk);
+    ws->outLines.add({"CIRCLE", "  8", "", " 40", "2"});
+    ws->outLines.add({"LINE", "  0"});
+    EXPECT_EQ(ws->outLines.size(), 2);
+    EXPECT_EQ(ws->outLines.text(), "CIRCLE\r\n  8\r\n 40\r\n2\r\nLINE\r\n  0\r\n");
+    EXPECT_EQ(ws->outLines.cells(1), (std::vector<std::string_view>{"LINE", "  0"}));
+    ws->outLines.clear();
+    EXPECT_EQ(ws->outLines.size(), 0);
+    EXPECT_TRUE(ws->outLines.text().empty());
 }
 
 TEST(workspace, a_cleared_entry_reads_as_a_line_at_the_origin) {
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
+    ws->makeRoomFor(10);
     ws->mergedList[7].kind = 1;
     ws->mergedList[7].stX = 3;
     ws->mergedList[7].arc.ra = 5;
-    ws->outLines[4][2] = "BASELAYER";
     ws->clearMergedList();
-    ws->clearOutLines();
     EXPECT_EQ(ws->mergedList[7].kind, 0);
     EXPECT_EQ(ws->mergedList[7].stX, 0);
     EXPECT_EQ(ws->mergedList[7].arc.ra, 0);
-    EXPECT_TRUE(ws->outLines[4][2].empty());
 }
 
 TEST(workspace, a_bounded_clear_stops_at_its_bound) {
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
+    ws->makeRoomFor(10);
     ws->vertexList[2].x = 1;
     ws->vertexList[3].x = 1;
     ws->clearVertexList(3);

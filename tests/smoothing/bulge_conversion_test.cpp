@@ -230,23 +230,6 @@ TEST_F(BulgeTest, closing_segment_runs_from_the_last_vertex_with_its_bulge) {
     EXPECT_NEAR(closing.midY, 0.5, 1e-9);
 }
 
-TEST_F(BulgeTest, the_element_after_the_three_thousandth_ends_the_program) {
-    setVertices({{0, 0, 0}, {1, 0, 0.5}, {2, 0, 0}});
-    ws->mergedCount = 2999;
-    try {
-        convertBulgePolyline(*ws);
-        FAIL() << "the program went on";
-    } catch (const test::ProgramEnded& e) {
-        EXPECT_EQ(e.lastText, "出力要素の数が予定数を越えました。");
-        EXPECT_EQ(e.lastTitle, "フローエラー(コード003)");
-    }
-    ASSERT_EQ(tk.messages.size(), 1u);
-    EXPECT_EQ(tk.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(ws->mergedCount, 3001);
-    EXPECT_EQ(ws->mergedList[3000].kind, 1);
-    EXPECT_EQ(ws->mergedList[3000].stX, 1);
-}
-
 TEST_F(BulgeTest, three_thousand_elements_fit) {
     setVertices({{0, 0, 0}, {1, 0, 0}});
     ws->mergedCount = 2999;

@@ -66,18 +66,17 @@ struct ConvertPolyline : ::testing::Test {
     std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
 
     int scan(const std::string& text) {
-        ws->clearOutLines(ws->outCount);
-        ws->outCount = 0;
+        ws->outLines.clear();
         ws->samePointFlag = 0;
         LineReader in(text);
         return scanDrawing(*ws, in, convertPolyline);
     }
     std::vector<std::string> rowNames() const {
         std::vector<std::string> names;
-        for (int r = 0; r < ws->outCount; ++r) names.push_back(ws->outLines[static_cast<std::size_t>(r)][0]);
+        for (std::int64_t r = 0; r < ws->outLines.size(); ++r) names.emplace_back(row(r)[0]);
         return names;
     }
-    const OutRow& row(int r) const { return ws->outLines[static_cast<std::size_t>(r)]; }
+    std::vector<std::string_view> row(std::int64_t r) const { return ws->outLines.cells(r); }
 };
 
 TEST_F(ConvertPolyline, only_a_group_42_on_the_last_vertex_chooses_the_bulge_path) {
@@ -162,11 +161,11 @@ TEST_F(ConvertPolyline, a_3000_vertex_polyline_ending_in_straight_segments_finis
         for (int k = 1; k <= 9; ++k) points.push_back({corner.x, corner.y + 5.0 * k, 0});
         ASSERT_EQ(points.size(), 3000u);
         scan(drawing(polylineText(points, 0, c.bulgePath)));
-        ASSERT_GT(ws->outCount, 9);
+        ASSERT_GT(ws->outLines.size(), 9);
         EXPECT_FALSE(toolkit.ended);
         for (int k = 0; k < 8; ++k) {
             SCOPED_TRACE(k);
-            const OutRow& line = row(ws->outCount - 8 + k);
+            const auto line = row(ws->outLines.size() - 8 + k);
             EXPECT_EQ(line[0], "LINE");
             EXPECT_EQ(line[8], formatCoord(corner.x));
             EXPECT_EQ(line[10], formatCoord(corner.y + 5.0 * (k + 1)));

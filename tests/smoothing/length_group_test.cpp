@@ -61,7 +61,15 @@ struct LengthGroup : ::testing::Test {
         }
         return runs;
     }
-    const OutRow& row(int r) const { return ws->outLines[static_cast<std::size_t>(r)]; }
+    // A row's cells where a row of every cell would hold them: a CIRCLE row
+    // leaves its angle cells empty.
+    std::vector<std::string> row(std::int64_t r) const {
+        std::vector<std::string> cells;
+        for (std::string_view c : ws->outLines.cells(r)) cells.emplace_back(c);
+        if (!cells.empty() && cells[0] == "CIRCLE") cells.insert(cells.end() - 1, 4, "");
+        cells.resize(18);
+        return cells;
+    }
 };
 
 TEST_F(LengthGroup, runs_close_when_the_summed_length_exceeds_lim) {
@@ -205,7 +213,7 @@ TEST_F(LengthGroup, a_run_that_closes_on_itself_is_written_as_a_circle) {
     outputPolyline(*ws);
     ASSERT_EQ(ws->finalCount, 1);
     EXPECT_EQ(ws->samePointFlag, 0);
-    ASSERT_EQ(ws->outCount, 1);
+    ASSERT_EQ(ws->outLines.size(), 1);
     EXPECT_EQ(row(0)[0], "CIRCLE");
     EXPECT_EQ(row(0)[8], "3.000000");
     EXPECT_EQ(row(0)[10], "4.000000");
@@ -244,11 +252,11 @@ TEST_F(LengthGroup, each_final_element_becomes_one_row) {
     ws->conditions.line = 1000.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ws->outCount = 0;
+        ws->outLines.clear();
         ws->finalList[0] = c.element;
         ws->finalCount = 1;
         writeFinalList(*ws);
-        ASSERT_EQ(ws->outCount, 1);
+        ASSERT_EQ(ws->outLines.size(), 1);
         const std::vector<std::string> cells = {row(0)[0], row(0)[8], row(0)[10],
                                                 row(0)[12], row(0)[14], row(0)[16]};
         EXPECT_EQ(cells, c.cells);

@@ -133,8 +133,8 @@ TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_t
     auto back = Workspace::create(tk);
     LineReader in(written());
     scanDrawing(*back, in, [](Workspace&) {});
-    ASSERT_EQ(back->outCount, 4);
-    const auto& cells = back->outLines[0];
+    ASSERT_EQ(back->outLines.size(), 4);
+    const auto cells = back->outLines.cells(0);
     ASSERT_EQ(cells[0], "ARC");
     const double cx = readNumber(cells[8]), cy = readNumber(cells[10]), r = readNumber(cells[12]);
     const double sa = readNumber(cells[14]) * kPi / 180, ea = readNumber(cells[16]) * kPi / 180;

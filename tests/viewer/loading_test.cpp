@@ -156,7 +156,10 @@ TEST_F(viewer_loading, polylines_become_segment_rows) {
     };
     const Case cases[] = {
         {"closed, flag 1", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "1", 4},
-        {"flag 129 is not exactly 1", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "129", 3},
+        {"flag 129 closes too: bit 1 alone", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "129", 4},
+        {"flag 128 is open", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "128", 3},
+        {"a polygon mesh is not drawn", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "16", 0},
+        {"a polyface mesh is not drawn", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "64", 0},
         {"closed by repeating the first vertex", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, "1", 3},
         {"a single vertex", {{5, 5}}, "1", 0},
         {"a vertex repeating x and y is not counted", {{0, 0}, {10, 0}, {10, 0}, {10, 5}}, "0", 2},
@@ -241,16 +244,21 @@ TEST_F(viewer_loading, an_arc_bulging_past_its_ends_widens_the_extents) {
     EXPECT_EQ(vs->extentH, 50 - vs->originY);
 }
 
-TEST_F(viewer_loading, more_rows_than_the_table_holds_load_what_fits) {
-    loadPair(test::manyLines(10001), test::manyLines(10000) + lineEntity("7", "0", "7", "9"));
-    EXPECT_EQ(vs->rowCount, kViewRows);
-    // The converted file's last line did not fit; the one before it did.
-    EXPECT_EQ(row(kViewRows - 1)[col::kColour], -1);
-    EXPECT_EQ(row(kViewRows - 1)[col::kX1], 9999);
+TEST_F(viewer_loading, the_table_grows_with_the_drawings_up_to_its_limit) {
+    loadPair(test::manyLines(10001), test::manyLines(30000) + lineEntity("7", "0", "7", "9"));
+    EXPECT_EQ(vs->rowCount, 40002);
+    EXPECT_EQ(row(40001)[col::kX1], 7);
+    EXPECT_EQ(vs->screenTable.size(), vs->viewTable.size());
+    EXPECT_TRUE(tk.messages.empty());
+
+    // Past the limit a file is refused; the other one is still shown.
+    ws->tableLimit = 20000;
+    loadPair(test::manyLines(100), test::manyLines(30000));
+    EXPECT_EQ(vs->rowCount, 100);
     ASSERT_EQ(tk.messages.size(), 1u);
-    EXPECT_EQ(tk.messages[0].text, "表示できる図形の数（20001）を超えました。");
+    EXPECT_EQ(tk.messages[0].text, "図面が大きすぎます。\n" + dir.file("plan.dxf"));
     EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
-    EXPECT_EQ(vs->screen(0)[0], 0);
+    EXPECT_FALSE(tk.ended);
 }
 
 TEST_F(viewer_loading, an_unreadable_file_is_reported_and_the_other_is_shown) {
@@ -282,7 +290,7 @@ TEST_F(viewer_loading, an_unreadable_file_is_reported_and_the_other_is_shown) {
     }
 }
 
-TEST_F(viewer_loading, a_backup_with_bare_lf_line_ends_is_repaired_and_read) {
+TEST_F(viewer_loading, a_backup_with_bare_lf_line_ends_is_read_as_it_is) {
     std::string bareLf;
     for (char ch : drawing(lineEntity("0", "0", "3", "4")))
         if (ch != '\r') bareLf += ch;
@@ -291,7 +299,7 @@ TEST_F(viewer_loading, a_backup_with_bare_lf_line_ends_is_repaired_and_read) {
     loadViewer(*vs, win, dir.file("plan.dxf"), "");
     EXPECT_TRUE(tk.messages.empty());
     EXPECT_EQ(vs->rowCount, 1);
-    EXPECT_NE(test::readFile(dir.file("plan.bak")).find("\r\n"), std::string::npos);
+    EXPECT_EQ(test::readFile(dir.file("plan.bak")), bareLf);
 }
 
 TEST_F(viewer_loading, without_a_source_nothing_is_loaded_and_the_viewer_hides) {
