@@ -171,7 +171,48 @@ void addOutline(Drawing& d, int vertices, int index) {
     putPolyline(d, points, 1, false, CoordText::Exact);
 }
 
+// A closed outline whose radius swings by 6 % twelve times round.
+void addWavyOutline(Drawing& d, int vertices) {
+    std::vector<Point> points;
+    for (int k = 0; k < vertices; ++k) {
+        const double t = kTurn * k / vertices;
+        const double r = 5000 + 300 * std::sin(12 * t);
+        points.push_back({-6000 + r * std::cos(t), -6000 + r * std::sin(t), 0});
+    }
+    putPolyline(d, points, 1, false);
+}
+
+void addLine(Drawing& d, int index) {
+    double x, y;
+    gridOrigin(index, x, y);
+    for (std::string_view line : {"  0", "LINE", "  8", "0", " 10"}) put(d.text, line);
+    putCoord(d.text, x - 300);
+    put(d.text, " 20");
+    putCoord(d.text, y - 300 + 0.01 * (index % 1000));
+    put(d.text, " 11");
+    putCoord(d.text, x + 300);
+    put(d.text, " 21");
+    putCoord(d.text, y - 300);
+}
+
 }  // namespace
+
+Drawing scaled(long minVertices, int longVertices) {
+    Drawing d;
+    begin(d);
+    addWavyOutline(d, longVertices);
+    long lines = 0;
+    for (int i = 1; d.vertices < minVertices; ++i) {
+        switch (i % 3) {
+            case 0: addCircle(d, i); break;
+            case 1: addSpiral(d, i); break;
+            default: addBulgeWave(d, i); break;
+        }
+        for (; lines < d.vertices / 100; ++lines) addLine(d, static_cast<int>(lines));
+    }
+    end(d);
+    return d;
+}
 
 Drawing outlines(int count, int vertices) {
     Drawing d;

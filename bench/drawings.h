@@ -1,7 +1,5 @@
 // Drawings generated in memory for the benchmarks: ASCII DXF text with CR LF
-// line ends, an ENTITIES section of POLYLINE entities only. Every generator
-// keeps the conversion's output small (well under the 5000 output rows), so
-// that a million vertices can be converted in one pass.
+// line ends, an ENTITIES section of POLYLINE entities (and LINEs at scale).
 #pragma once
 
 #include <string>
@@ -41,5 +39,10 @@ Drawing outlines(int count, int vertices);
 
 // A bit of everything, at least `minVertices` in all.
 Drawing mixed(long minVertices, VertexStyle style = VertexStyle::R12);
+
+// A plan at scale: one closed wavy outline of `longVertices` vertices, then
+// polylines of every kind and a LINE for every 100 of their vertices, at
+// least `minVertices` in all.
+Drawing scaled(long minVertices, int longVertices);
 
 }  // namespace arkivo::bench

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
         {"spirals_1M", [] { return spirals(1000000); }},
         {"bulge_waves_1M", [] { return bulgeWaves(1000000); }},
         {"zigzag_3000", [] { return zigzag(3000); }},
+        {"scaled_1M", [] { return scaled(1000000, 200000); }},
+        {"scaled_4M", [] { return scaled(4000000, 200000); }},
     };
     const auto it = argc == 3 ? drawings.find(argv[1]) : drawings.end();
     if (it == drawings.end()) {
