@@ -58,7 +58,7 @@ public:
 // Clears what the pass before wrote, as each attempt of a run starts.
 inline void startPass(Workspace& ws) {
     ws.outLines.clear();
-    ws.samePointFlag = 0;
+    ws.primitives.coincidentPoints = false;
 }
 
 // One attempt of the run's scan over text in memory, without the output.

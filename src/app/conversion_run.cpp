@@ -45,6 +45,11 @@ struct RunEnd {
 
 }  // namespace
 
+void showSamePointMessages(Workspace& ws) {
+    for (; ws.primitives.samePointAngles > 0; --ws.primitives.samePointAngles)
+        ws.toolkit.messageBox("角度を計算する点が同一です。", "演算エラー");
+}
+
 std::string completionText(const std::string& outPath) {
     return "正常に" + outPath + "に出力されました。";
 }
@@ -85,7 +90,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
     int polylines = 0;
     std::optional<std::string> content;  // read once, held for every attempt
     for (int budget = c.lim; budget >= 0; --budget) {
-        ws.samePointFlag = 0;
+        ws.primitives.coincidentPoints = false;
         storeWindowPlace(store, view);
         if (srcPath.empty()) {
             view.hideViewer();
@@ -114,10 +119,12 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
             tooLarge = true;
         }
         if (tooLarge) {
+            showSamePointMessages(ws);
             ws.outLines.clear();
             return endRun(RunOutcome::TooLarge, messages::tooLarge(srcPath), messages::kReadFaultTitle);
         }
         if (collector) collector->endPass(ws);
+        showSamePointMessages(ws);
         if (ws.tooManyReferences)
             return endRun(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath),
                           messages::kReadFaultTitle);
@@ -126,7 +133,7 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
             return endRun(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath,
                           messages::kReadFaultTitle);
 
-        if (ws.samePointFlag != -1) break;
+        if (!ws.primitives.coincidentPoints) break;
         ws.conditions.lim = static_cast<std::int16_t>(ws.conditions.lim - 1);
         view.showLim(generalText(ws.conditions.lim));
     }

@@ -45,6 +45,10 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options);
 
+// One "角度を計算する点が同一です。" for every angle the geometry was asked
+// between equal points since the last call.
+void showSamePointMessages(Workspace& ws);
+
 // "正常に" + outPath + "に出力されました。"
 std::string completionText(const std::string& outPath);
 

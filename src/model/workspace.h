@@ -111,6 +111,19 @@ struct BulgeArc {
     double midY = 0;
 };
 
+// What the geometry primitives remember and meet. The three-point circle
+// keeps what it cannot work out from its last result, and so does the arc mid
+// point, as long as the program runs; the faults are counted for the app:
+// coincident points of a three-point circle (the run retries with a shorter
+// target) and every angle asked between equal points, each one shown as
+// "角度を計算する点が同一です。".
+struct Primitives {
+    ThreePointArc lastCircle;
+    ArcMidPoint lastMidPoint;
+    bool coincidentPoints = false;
+    long samePointAngles = 0;
+};
+
 // Output rows held as the text they become: one row per entity, its lines
 // each ended with CR LF, empty cells left out. Written once and read once, a
 // row costs no more memory than its bytes in the output file.
@@ -185,8 +198,10 @@ struct Workspace {
 
     Conditions conditions;
 
+    // The geometry primitives' memory and faults.
+    Primitives primitives;
+
     // Run flags.
-    std::int16_t samePointFlag = 0;
     // 1 for a closed polyline (bit 1 of its group 70), else 0: the other
     // bits (linetype generation, curve and spline fit) do not open or close it.
     std::int16_t polyFlags = 0;
@@ -223,12 +238,6 @@ struct Workspace {
     std::int16_t bulgeCount = 0;
     double lastX = 0;
     double lastY = 0;
-
-    // Result records, overwritten by every call of their routine.
-    ThreePointArc threePointArc;
-    TwoPointArc twoPointArc;
-    ArcMidPoint arcMidPoint;
-    BulgeArc bulgeArc;
 
     // Room in every smoothing table for a polyline of `vertices` vertices.
     void makeRoomFor(std::int64_t vertices);

@@ -96,8 +96,7 @@ bool ringCircle(Workspace& ws, std::span<const RunPoint> table, Element& out) {
     if (!q2) return false;
 
     const RunPoint& start = table.front();
-    inkAngle(ws).cir_3point(start.x, start.y, q1->x, q1->y, q2->x, q2->y);
-    const ThreePointArc& circle = ws.threePointArc;
+    const ThreePointArc circle = circleThroughThree(ws.primitives, start.x, start.y, q1->x, q1->y, q2->x, q2->y);
 
     ArcGeom full;
     full.cx = circle.cx;
@@ -115,13 +114,13 @@ Element arcOverRun(Workspace& ws, std::span<const RunPoint> table) {
     const RunPoint& start = table.front();
     const RunPoint& end = table.back();
     Element e;
-    // Handing cir_3point the start twice would keep a stale circle and force
+    // Handing the three-point circle the start twice would keep a stale circle and force
     // retries that cannot help: a ring becomes a circle instead.
     if (samePoint(start.x, start.y, end.x, end.y) && ringCircle(ws, table, e)) return e;
 
     const RunPoint& middle = table[nearestToMiddle(table, 1, table.size() - 2)];
-    inkAngle(ws).cir_3point(start.x, start.y, middle.x, middle.y, end.x, end.y);
-    const ThreePointArc& circle = ws.threePointArc;
+    const ThreePointArc circle =
+        circleThroughThree(ws.primitives, start.x, start.y, middle.x, middle.y, end.x, end.y);
 
     ArcGeom arc;
     arc.cx = circle.cx;

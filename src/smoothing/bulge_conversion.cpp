@@ -1,7 +1,5 @@
 #include <cmath>
 
-#include "model/messages.h"
-#include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
 #include "smoothing/run_arc.h"
@@ -76,14 +74,14 @@ bool firstCandidateOnSide(const Candidates& p, double sx, double sy, double ex, 
     return wantLeft ? p.y1 < sy : p.y1 > sy;
 }
 
-// The arc of one bulge segment into ws.bulgeArc. The centre is chosen on the
-// side of the chord that the bulge's sign gives; `acrossChord` moves it to the
-// other side, where the centre of an arc of more than half a turn lies.
-void arcOfBulge(Workspace& ws, dxfConv& conv, double sx, double sy, double ex, double ey,
-                double b, bool acrossChord) {
-    BulgeArc& r = ws.bulgeArc;
-    const double turn = conv.bulgeTurn(b);
-    r.ra = conv.bulgeRadius(sx, sy, ex, ey, b);
+// The arc of one bulge segment. The centre is chosen on the side of the chord
+// that the bulge's sign gives; `acrossChord` moves it to the other side, where
+// the centre of an arc of more than half a turn lies.
+BulgeArc arcOfBulge(Primitives& prim, double sx, double sy, double ex, double ey, double b,
+                    bool acrossChord) {
+    BulgeArc r;
+    const double turn = bulgeTurn(b);
+    r.ra = bulgeRadius(sx, sy, ex, ey, b);
 
     const Candidates p = centreCandidates(sx, sy, ex, ey, r.ra);
     // Left of S -> E for a counter-clockwise arc, right for a clockwise one.
@@ -92,9 +90,8 @@ void arcOfBulge(Workspace& ws, dxfConv& conv, double sx, double sy, double ex, d
     r.cx = first ? p.x1 : p.x2;
     r.cy = first ? p.y1 : p.y2;
 
-    twoPoint angles(ws);
-    const double a1 = angles.pointAngleDeg(r.cx, r.cy, sx, sy);
-    const double a2 = angles.pointAngleDeg(r.cx, r.cy, ex, ey);
+    const double a1 = directionDeg(prim, r.cx, r.cy, sx, sy);
+    const double a2 = directionDeg(prim, r.cx, r.cy, ex, ey);
     if (a1 == 0 && a2 == 0) {
         r.sa = 0;
         r.ea = 360;
@@ -106,58 +103,52 @@ void arcOfBulge(Workspace& ws, dxfConv& conv, double sx, double sy, double ex, d
         r.sa = a2 > a1 ? a2 - 360 : a2;
     }
 
-    conv.getmidPoint(r.cx, r.cy, r.ra, r.sa, r.ea);
-    r.midX = ws.arcMidPoint.x;
-    r.midY = ws.arcMidPoint.y;
+    const ArcMidPoint mid = arcMidPoint(prim, r.cx, r.cy, r.ra, r.sa, r.ea);
+    r.midX = mid.x;
+    r.midY = mid.y;
+    return r;
 }
 
-Element segmentElement(Workspace& ws, dxfConv& conv, const Vertex& from, const Vertex& to,
-                       std::int64_t index) {
+Element segmentElement(Workspace& ws, const Vertex& from, const Vertex& to, std::int64_t index) {
     Element e;
     e.stX = from.x;
     e.stY = from.y;
     e.enX = to.x;
     e.enY = to.y;
     if (from.bulge != 0) {
-        conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
-        e = bulgeArcElement(ws, from.x, from.y, to.x, to.y, from.bulge);
+        const BulgeArc arc = vertexBulgeArc(ws.primitives, from.x, from.y, to.x, to.y, from.bulge);
+        e = bulgeArcElement(arc, from.x, from.y, to.x, to.y, from.bulge);
     }
-    e.firstSeg = (index);
+    e.firstSeg = index;
     e.segSpan = 1;
     return e;
 }
 
 }  // namespace
 
-double dxfConv::bulgeTurn(double polyMount) { return polyMount > 0 ? 0 : 1; }
+double bulgeTurn(double bulge) { return bulge > 0 ? 0 : 1; }
 
-double dxfConv::bulgeRadius(double stpointX, double stpointY, double enpointX, double enpointY,
-                            double polyMount) {
-    const double chord = std::sqrt((stpointY - enpointY) * (stpointY - enpointY) +
-                                   (stpointX - enpointX) * (stpointX - enpointX));
-    return std::fabs((chord / 2) / std::sin(4 * std::atan(polyMount) / 2));
+double bulgeRadius(double sx, double sy, double ex, double ey, double bulge) {
+    const double chord = std::sqrt((sy - ey) * (sy - ey) + (sx - ex) * (sx - ex));
+    return std::fabs((chord / 2) / std::sin(4 * std::atan(bulge) / 2));
 }
 
-void dxfConv::getArc(double stpointX, double stpointY, double enpointX, double enpointY,
-                     double polyMount) {
+BulgeArc bulgeSegmentArc(Primitives& p, double sx, double sy, double ex, double ey, double bulge) {
     // The segment fitting estimates bulges from neighbouring vertices; at a
     // sharp corner the estimate can exceed 1, and the short arc is the
     // gentler reading of it there.
-    arcOfBulge(ws_, *this, stpointX, stpointY, enpointX, enpointY, polyMount, false);
+    return arcOfBulge(p, sx, sy, ex, ey, bulge, false);
 }
 
-void dxfConv::getVertexArc(double stpointX, double stpointY, double enpointX, double enpointY,
-                           double polyMount) {
-    arcOfBulge(ws_, *this, stpointX, stpointY, enpointX, enpointY, polyMount,
-               std::fabs(polyMount) > 1);
+BulgeArc vertexBulgeArc(Primitives& p, double sx, double sy, double ex, double ey, double bulge) {
+    return arcOfBulge(p, sx, sy, ex, ey, bulge, std::fabs(bulge) > 1);
 }
 
 void convertBulgePolyline(Workspace& ws) {
-    dxfConv conv(ws);
     const std::int64_t n = ws.vertexCount;
     for (std::int64_t i = 0; i + 1 < n; ++i) {
         ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
-            segmentElement(ws, conv, ws.vertexList[static_cast<std::size_t>(i)],
+            segmentElement(ws, ws.vertexList[static_cast<std::size_t>(i)],
                            ws.vertexList[static_cast<std::size_t>(i + 1)], i);
         ++ws.mergedCount;
     }
@@ -168,7 +159,7 @@ void convertBulgePolyline(Workspace& ws) {
     const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
     if (ws.polyFlags == 1 && (last.x != first.x || last.y != first.y)) {
         ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
-            segmentElement(ws, conv, last, first, n - 1);
+            segmentElement(ws, last, first, n - 1);
         ++ws.mergedCount;
     }
 }

@@ -22,15 +22,13 @@ Element arcElement(Workspace& ws, double sx, double sy, double ex, double ey, co
     e.kind = kArcKind;
     e.arc = arc;
     e.arc.arcLen = arcLengthDeg(arc.ra, arc.sa, arc.ea);
-    dxfConv(ws).getmidPoint(arc.cx, arc.cy, arc.ra, arc.sa, arc.ea);
-    e.midX = ws.arcMidPoint.x;
-    e.midY = ws.arcMidPoint.y;
+    const ArcMidPoint mid = arcMidPoint(ws.primitives, arc.cx, arc.cy, arc.ra, arc.sa, arc.ea);
+    e.midX = mid.x;
+    e.midY = mid.y;
     return e;
 }
 
-Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, double ey,
-                        double bulge) {
-    const BulgeArc& b = ws.bulgeArc;
+Element bulgeArcElement(const BulgeArc& b, double sx, double sy, double ex, double ey, double bulge) {
     Element e = lineElement(sx, sy, ex, ey);
     e.kind = kArcKind;
     e.midX = b.midX;

@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "platform/toolkit.h"
-
 namespace arkivo {
 
 namespace {
 
-void reportSamePoint(Workspace& ws) {
-    ws.toolkit.messageBox("角度を計算する点が同一です。", "演算エラー");
-}
+void countSamePoint(Primitives& p) { ++p.samePointAngles; }
 
 // One chord's perpendicular bisector a*x + b*y + c = 0.
 struct Bisector {
@@ -79,7 +75,7 @@ double chordAngle(double a, double b) {
     return kHalfPi;
 }
 
-double inkAngle::pointAngleRad(double fromX, double fromY, double toX, double toY) {
+double directionRad(Primitives& p, double fromX, double fromY, double toX, double toY) {
     const double dx = std::fabs(toX - fromX);
     const double dy = std::fabs(toY - fromY);
     // A vertical direction must not divide by zero.
@@ -90,11 +86,11 @@ double inkAngle::pointAngleRad(double fromX, double fromY, double toX, double to
     if (toX < fromX && toY < fromY) return kPi + t;
     if (fromX == toX && toY < fromY) return kThreeHalfPi;
     if (fromX < toX && toY < fromY) return kTwoPi - t;
-    reportSamePoint(ws_);
+    countSamePoint(p);
     return 0;
 }
 
-double twoPoint::pointAngleDeg(double fromX, double fromY, double toX, double toY) {
+double directionDeg(Primitives& p, double fromX, double fromY, double toX, double toY) {
     const double dx = std::fabs(toX - fromX);
     const double dy = std::fabs(toY - fromY);
     const double t = dx != 0 ? std::atan(dy / dx) * 180 / kPi : 0.0;
@@ -104,24 +100,24 @@ double twoPoint::pointAngleDeg(double fromX, double fromY, double toX, double to
     if (toX < fromX && toY < fromY) return 180 + t;
     if (fromX == toX && toY < fromY) return 270;
     if (fromX < toX && toY < fromY) return 360 - t;
-    reportSamePoint(ws_);
+    countSamePoint(p);
     return 0;
 }
 
-double twoPoint::snapDistance(double x1, double y1, double x2, double y2) {
+double snapDistance(double x1, double y1, double x2, double y2) {
     const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y1 - y2) * (y1 - y2));
     if (d < 0.0001) return 0;
     return d;
 }
 
-void inkAngle::cir_3point(double startX, double startY, double midX, double midY, double endX,
-                          double endY) {
+ThreePointArc circleThroughThree(Primitives& p, double startX, double startY, double midX, double midY,
+                                 double endX, double endY) {
     // Equal points are left to the conversion run, which retries with a
     // shorter convergence target; the previous result stays as it was.
     if ((startX == midX && startY == midY) || (startX == endX && startY == endY) ||
         (midX == endX && midY == endY)) {
-        ws_.samePointFlag = -1;
-        return;
+        p.coincidentPoints = true;
+        return p.lastCircle;
     }
 
     Bisector first;
@@ -137,34 +133,29 @@ void inkAngle::cir_3point(double startX, double startY, double midX, double midY
         second = bisectorOf(startX, startY, endX, endY);
     }
 
-    ThreePointArc& r = ws_.threePointArc;
+    ThreePointArc& r = p.lastCircle;
     auto noCircle = [&r] {
         r.cx = 1000000;
         r.cy = 1000000;
         r.ra = 1000000;
         r.turn = kCollinear;
         r.bulge = 0;
+        return r;
     };
     // The choice of chords leaves some right-angle corners without a circle
     // (a1 = 0); they come out as straight lines.
-    if (first.a == 0) {
-        noCircle();
-        return;
-    }
-    const double p = -(first.c / first.a);
+    if (first.a == 0) return noCircle();
+    const double pa = -(first.c / first.a);
     const double q = -(first.b / first.a);
     const double d = second.a * q + second.b;
-    if (d == 0) {
-        noCircle();
-        return;
-    }
+    if (d == 0) return noCircle();
 
-    r.cy = (-second.c - second.a * p) / d;
+    r.cy = (-second.c - second.a * pa) / d;
     r.cx = (-first.c - first.b * r.cy) / first.a;
     r.ra = std::sqrt((startX - r.cx) * (startX - r.cx) + (startY - r.cy) * (startY - r.cy));
 
-    const double startAngle = pointAngleRad(r.cx, r.cy, startX, startY);
-    const double endAngle = pointAngleRad(r.cx, r.cy, endX, endY);
+    const double startAngle = directionRad(p, r.cx, r.cy, startX, startY);
+    const double endAngle = directionRad(p, r.cx, r.cy, endX, endY);
     r.turn = turnOf(startX, startY, midX, midY, endX, endY);
     if (r.turn == kCounterClockwise) {
         r.sa = startAngle;
@@ -191,11 +182,12 @@ void inkAngle::cir_3point(double startX, double startY, double midX, double midY
         r.bulge = -std::tan(r.sweep / 4);
     else
         r.bulge = 0;
+    return r;
 }
 
-void twoPoint::cir_2point(double firstX, double firstY, double secondX, double secondY,
-                          double rootpointX, double rootpointY, double rootRadius) {
-    const double radius = std::fabs(rootRadius);
+TwoPointArc circleThroughTwo(Primitives& p, double firstX, double firstY, double secondX, double secondY,
+                             double nearX, double nearY, double signedRadius) {
+    const double radius = std::fabs(signedRadius);
     double x0;
     double y0;
     double x1;
@@ -237,9 +229,9 @@ void twoPoint::cir_2point(double firstX, double firstY, double secondX, double s
         x1 = u - v * y1;
     }
 
-    const double d0 = snapDistance(x0, y0, rootpointX, rootpointY);
-    const double d1 = snapDistance(x1, y1, rootpointX, rootpointY);
-    TwoPointArc& r = ws_.twoPointArc;
+    const double d0 = snapDistance(x0, y0, nearX, nearY);
+    const double d1 = snapDistance(x1, y1, nearX, nearY);
+    TwoPointArc r;
     // A tie takes the second candidate.
     if (d0 < d1) {
         r.cx = x0;
@@ -249,23 +241,24 @@ void twoPoint::cir_2point(double firstX, double firstY, double secondX, double s
         r.cy = y1;
     }
 
-    const double p = pointAngleDeg(r.cx, r.cy, firstX, firstY);
-    const double q = pointAngleDeg(r.cx, r.cy, secondX, secondY);
-    if (p == 0 && q == 0) {
+    const double from = directionDeg(p, r.cx, r.cy, firstX, firstY);
+    const double to = directionDeg(p, r.cx, r.cy, secondX, secondY);
+    if (from == 0 && to == 0) {
         r.sa = 0;
         r.ea = 360;
-        return;
+        return r;
     }
-    r.sa = p > q ? p - 360 : p;
-    r.ea = q;
+    r.sa = from > to ? from - 360 : from;
+    r.ea = to;
+    return r;
 }
 
-void dxfConv::getmidPoint(double cx, double cy, double ra, double sa, double ea) {
+ArcMidPoint arcMidPoint(Primitives& p, double cx, double cy, double ra, double sa, double ea) {
     double a = (sa + (ea - sa) / 2) * kPi / 180;
     if (a < 0) a = kTwoPi + a;
     if (a > kTwoPi) a = a - kTwoPi;
 
-    ArcMidPoint& r = ws_.arcMidPoint;
+    ArcMidPoint& r = p.lastMidPoint;
     if ((0 <= a && a < kHalfPi) || a == kTwoPi) {
         r.x = cx + ra * std::cos(a);
         r.y = cy + ra * std::sin(a);
@@ -289,8 +282,9 @@ void dxfConv::getmidPoint(double cx, double cy, double ra, double sa, double ea)
         r.y = cy - ra * std::sin(b);
     } else {
         // Angles more than a turn out of range (or not a number at all).
-        reportSamePoint(ws_);
+        countSamePoint(p);
     }
+    return r;
 }
 
 }  // namespace arkivo

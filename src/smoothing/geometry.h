@@ -12,48 +12,40 @@ namespace arkivo {
 double pointDistance(double x1, double y1, double x2, double y2);
 double chordAngle(double a, double b);
 
-// Circle through three points, into ws.threePointArc (may set samePointFlag).
-class inkAngle {
-public:
-    explicit inkAngle(Workspace& ws) : ws_(ws) {}
-    void cir_3point(double startX, double startY, double midX, double midY, double endX,
-                    double endY);
-    double pointAngleRad(double fromX, double fromY, double toX, double toY);
+// The direction from one point to another, counter-clockwise from the x axis:
+// 0 to 2π, or 0 to 360 degrees. Between equal points it is 0, and counted.
+double directionRad(Primitives& p, double fromX, double fromY, double toX, double toY);
+double directionDeg(Primitives& p, double fromX, double fromY, double toX, double toY);
 
-private:
-    Workspace& ws_;
-};
+// The distance between two points, 0 below 0.0001.
+double snapDistance(double x1, double y1, double x2, double y2);
 
-// Circle of given radius through two points, into ws.twoPointArc.
-class twoPoint {
-public:
-    explicit twoPoint(Workspace& ws) : ws_(ws) {}
-    void cir_2point(double firstX, double firstY, double secondX, double secondY,
-                    double rootpointX, double rootpointY, double rootRadius);
-    double snapDistance(double x1, double y1, double x2, double y2);
-    double pointAngleDeg(double fromX, double fromY, double toX, double toY);
+// The circle through three points, which becomes the last circle. Equal
+// points leave the last circle as it was (and are counted: the run retries);
+// three points on a line, or a right-angle corner that the choice of chords
+// cannot solve, give no circle, which keeps the last circle's angles.
+ThreePointArc circleThroughThree(Primitives& p, double startX, double startY, double midX, double midY,
+                                 double endX, double endY);
 
-private:
-    Workspace& ws_;
-};
+// The circle of radius |radius| through two points, the one of the two whose
+// centre lies nearer `near` (a tie takes the second); its arc from the first
+// point to the second, in degrees.
+TwoPointArc circleThroughTwo(Primitives& p, double firstX, double firstY, double secondX, double secondY,
+                             double nearX, double nearY, double radius);
 
-// Arc mid points (ws.arcMidPoint) and bulge segments (ws.bulgeArc).
-class dxfConv {
-public:
-    explicit dxfConv(Workspace& ws) : ws_(ws) {}
-    void getmidPoint(double cx, double cy, double ra, double sa, double ea);
-    void getArc(double stpointX, double stpointY, double enpointX, double enpointY,
-                double polyMount);
-    double bulgeTurn(double polyMount);
-    double bulgeRadius(double stpointX, double stpointY, double enpointX, double enpointY,
-                       double polyMount);
-    // getArc, except that a bulge above 1 in magnitude gives the arc of more
-    // than half a turn that a drawing's vertex means, its centre across the chord.
-    void getVertexArc(double stpointX, double stpointY, double enpointX, double enpointY,
-                      double polyMount);
+// The point on an arc halfway between its degree angles, which becomes the
+// last mid point; an angle more than a turn out of range keeps the last one.
+ArcMidPoint arcMidPoint(Primitives& p, double cx, double cy, double ra, double sa, double ea);
 
-private:
-    Workspace& ws_;
-};
+// The arc of a bulge segment from S to E: its centre on the side of the chord
+// that the bulge's sign gives, so the shorter arc for any bulge (the segment
+// fitting's estimates above 1 read gentler so).
+BulgeArc bulgeSegmentArc(Primitives& p, double sx, double sy, double ex, double ey, double bulge);
+// The arc a drawing's vertex means: more than half a turn for a bulge above 1.
+BulgeArc vertexBulgeArc(Primitives& p, double sx, double sy, double ex, double ey, double bulge);
+
+// 0 for a counter-clockwise bulge, 1 for a clockwise one.
+double bulgeTurn(double bulge);
+double bulgeRadius(double sx, double sy, double ex, double ey, double bulge);
 
 }  // namespace arkivo

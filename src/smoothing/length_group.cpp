@@ -46,7 +46,7 @@ void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast) {
     Element t = arcOverRun(ws, table);
     spanRun(t, run, pastLast - first);
     // The direction only shows when the arc is written as a line.
-    if (!(ws.threePointArc.bulge > 0)) {
+    if (!(ws.primitives.lastCircle.bulge > 0)) {
         std::swap(t.stX, t.enX);
         std::swap(t.stY, t.enY);
     }
@@ -124,15 +124,13 @@ void writePiece(Workspace& ws, const Shape& shape, std::int64_t firstSeg, std::i
 void writeStretch(Workspace& ws, const Element& e) {
     const std::int64_t n = ws.vertexCount;
     const std::int64_t total = convertedSegmentCount(ws);
-    dxfConv conv(ws);
     std::int64_t k = e.firstSeg % total;
     for (std::int64_t j = 0; j < e.segSpan; ++j, k = (k + 1) % total) {
         const Vertex& from = ws.vertexList[static_cast<std::size_t>(k)];
         const Vertex& to = ws.vertexList[static_cast<std::size_t>((k + 1) % n)];
         Shape segment{Shape::Line, {from.x, from.y, to.x, to.y, 0}};
         if (from.bulge != 0) {
-            conv.getVertexArc(from.x, from.y, to.x, to.y, from.bulge);
-            const BulgeArc& b = ws.bulgeArc;
+            const BulgeArc b = vertexBulgeArc(ws.primitives, from.x, from.y, to.x, to.y, from.bulge);
             segment = {Shape::Arc, {b.cx, b.cy, b.ra, b.sa, b.ea}};
         }
         writePiece(ws, segment, k, 1);

@@ -18,10 +18,8 @@ Element lineElement(double sx, double sy, double ex, double ey);
 // angles and its mid point halfway along the arc.
 Element arcElement(Workspace& ws, double sx, double sy, double ex, double ey, const ArcGeom& arc);
 
-// The arc element of a bulge segment from S to E, from the arc just computed
-// into ws.bulgeArc.
-Element bulgeArcElement(const Workspace& ws, double sx, double sy, double ex, double ey,
-                        double bulge);
+// The arc element of a bulge segment from S to E on its arc `b`.
+Element bulgeArcElement(const BulgeArc& b, double sx, double sy, double ex, double ey, double bulge);
 
 // A copy of an element with its arc length and mid point computed afresh from
 // its arc (a line, whose arc fields are 0, gets length 0 and mid point 0, 0).

@@ -36,11 +36,11 @@ bool samePoint(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b
 
 // The back and fore bulge shares of every segment from the circles through
 // each inner vertex and its two neighbours.
-void estimateShares(Workspace& ws, inkAngle& ink) {
+void estimateShares(Workspace& ws) {
     const std::int64_t n = ws.vertexCount;
     const auto& v = ws.vertexList;
     auto& chords = ws.chordList;
-    const ThreePointArc& circle = ws.threePointArc;
+    const ThreePointArc& circle = ws.primitives.lastCircle;
 
     // The circle at vertex m serves segment m - 1 forward and segment m
     // backward, asked for twice in a row with the same points. The second
@@ -54,7 +54,7 @@ void estimateShares(Workspace& ws, inkAngle& ink) {
         const bool centreOnPoint = (circle.cx == a.x && circle.cy == a.y) ||
                                    (circle.cx == c.x && circle.cy == c.y);
         if (m == latestCircle && !centreOnPoint) return;
-        ink.cir_3point(a.x, a.y, b.x, b.y, c.x, c.y);
+        circleThroughThree(ws.primitives, a.x, a.y, b.x, b.y, c.x, c.y);
         latestCircle = m;
     };
 
@@ -77,11 +77,12 @@ void estimateShares(Workspace& ws, inkAngle& ink) {
 }
 
 // The shares at the two ends: a closing segment, a seam, or open ends.
-void closeChain(Workspace& ws, inkAngle& ink) {
+void closeChain(Workspace& ws) {
     const std::int64_t n = ws.vertexCount;
     const auto& v = ws.vertexList;
     auto& chords = ws.chordList;
-    const ThreePointArc& circle = ws.threePointArc;
+    const ThreePointArc& circle = ws.primitives.lastCircle;
+    Primitives& prim = ws.primitives;
     const Vertex& first = v[0];
     const Vertex& last = v[static_cast<std::size_t>(n - 1)];
     const std::int64_t k = ws.segCount;
@@ -94,10 +95,10 @@ void closeChain(Workspace& ws, inkAngle& ink) {
         Chord& closing = chords[static_cast<std::size_t>(k)];
         closing = chordBetween(last, first);
         const Vertex& beforeLast = v[static_cast<std::size_t>(n - 2)];
-        ink.cir_3point(beforeLast.x, beforeLast.y, last.x, last.y, first.x, first.y);
+        circleThroughThree(prim, beforeLast.x, beforeLast.y, last.x, last.y, first.x, first.y);
         closing.backBulge = share(circle.bulge, closing.len, tail.len);
         tail.foreBulge = share(circle.bulge, tail.len, closing.len);
-        ink.cir_3point(last.x, last.y, first.x, first.y, v[1].x, v[1].y);
+        circleThroughThree(prim, last.x, last.y, first.x, first.y, v[1].x, v[1].y);
         closing.foreBulge = share(circle.bulge, closing.len, head.len);
         head.backBulge = share(circle.bulge, head.len, closing.len);
         ws.segCount = k + 1;
@@ -105,7 +106,7 @@ void closeChain(Workspace& ws, inkAngle& ink) {
         // A ring whose last vertex repeats the first: the seam vertex has
         // neighbours on both sides already.
         const Vertex& beforeLast = v[static_cast<std::size_t>(n - 2)];
-        ink.cir_3point(beforeLast.x, beforeLast.y, first.x, first.y, v[1].x, v[1].y);
+        circleThroughThree(prim, beforeLast.x, beforeLast.y, first.x, first.y, v[1].x, v[1].y);
         head.backBulge = share(circle.bulge, head.len, tail.len);
         tail.foreBulge = share(circle.bulge, tail.len, head.len);
     } else {
@@ -117,14 +118,13 @@ void closeChain(Workspace& ws, inkAngle& ink) {
 
 // Each chord becomes an arc of the mean of its two shares, or a line.
 void chordsToElements(Workspace& ws) {
-    dxfConv conv(ws);
     for (std::int64_t s = 0; s < ws.segCount; ++s) {
         Chord& c = ws.chordList[static_cast<std::size_t>(s)];
         Element& e = ws.segList[static_cast<std::size_t>(s)];
         if (c.backBulge + c.foreBulge != 0) {
             c.bulge = (c.backBulge + c.foreBulge) / 2;
-            conv.getArc(c.stX, c.stY, c.enX, c.enY, c.bulge);
-            e = bulgeArcElement(ws, c.stX, c.stY, c.enX, c.enY, c.bulge);
+            const BulgeArc arc = bulgeSegmentArc(ws.primitives, c.stX, c.stY, c.enX, c.enY, c.bulge);
+            e = bulgeArcElement(arc, c.stX, c.stY, c.enX, c.enY, c.bulge);
         } else {
             c.bulge = 0;
             e = lineElement(c.stX, c.stY, c.enX, c.enY);
@@ -146,9 +146,8 @@ void fitSegmentChain(Workspace& ws) {
     }
     if (ws.vertexCount < 2) return;
 
-    inkAngle ink(ws);
-    estimateShares(ws, ink);
-    closeChain(ws, ink);
+    estimateShares(ws);
+    closeChain(ws);
     chordsToElements(ws);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/angles.h"
+#include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
 
@@ -126,9 +127,10 @@ void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     ViewRow& r = vs.row(i);
     const double before = vs.beforeR;
     const double R = before + before * v / 100;
-    twoPoint(vs.ws).cir_2point(r[col::kX1], r[col::kY1], r[col::kX2], r[col::kY2], r[col::kCx],
-                                r[col::kCy], R);
-    const TwoPointArc& arc = vs.ws.twoPointArc;
+    const TwoPointArc arc = circleThroughTwo(vs.ws.primitives, r[col::kX1], r[col::kY1], r[col::kX2],
+                                             r[col::kY2], r[col::kCx], r[col::kCy], R);
+    for (; vs.ws.primitives.samePointAngles > 0; --vs.ws.primitives.samePointAngles)
+        vs.ws.toolkit.messageBox("角度を計算する点が同一です。", "演算エラー");
     r[col::kCx] = arc.cx;
     r[col::kCy] = arc.cy;
     r[col::kStartAngle] = arc.sa * kPi / 180;

@@ -267,3 +267,26 @@ TEST(output_path, a_backup_name_writes_the_drawing_of_the_same_name) {
 
 }  // namespace
 }  // namespace arkivo
+
+namespace arkivo {
+namespace {
+
+// An angle asked between equal points deep in the smoothing (here circles
+// through points too far apart for their squares) reaches the user through
+// the run, one box each, before the completion; the drawing is still written.
+TEST_F(conversion_run, same_point_faults_of_the_geometry_are_shown_by_the_run) {
+    const std::string src = dir.write(
+        "plan.dxf", drawing(test::polylineEntity({{"0", "0"}, {"1e300", "1"}, {"2e300", "5"}, {"3e300", "0"}})));
+    EXPECT_EQ(run(src).outcome, RunOutcome::Written);
+    ASSERT_EQ(tk.messages.size(), 11u);
+    for (std::size_t i = 0; i + 1 < tk.messages.size(); ++i) {
+        EXPECT_EQ(tk.messages[i].text, "角度を計算する点が同一です。");
+        EXPECT_EQ(tk.messages[i].title, "演算エラー");
+    }
+    EXPECT_EQ(tk.messages.back().title, "変換完了");
+    EXPECT_FALSE(tk.ended);
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
+}
+
+}  // namespace
+}  // namespace arkivo

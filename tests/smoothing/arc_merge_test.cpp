@@ -193,7 +193,7 @@ TEST_F(ArcMerge, a_run_covering_a_whole_ring_becomes_a_circle) {
     EXPECT_EQ(e.enY, ring.front().stY);
     EXPECT_NEAR(e.midX, 50, 1e-9);  // halfway round from angle 0
     EXPECT_NEAR(e.midY, 100, 1e-6);
-    EXPECT_EQ(ws->samePointFlag, 0);
+    EXPECT_FALSE(ws->primitives.coincidentPoints);
 }
 
 TEST_F(ArcMerge, a_ring_without_two_other_points_keeps_the_equal_point_report) {
@@ -203,7 +203,7 @@ TEST_F(ArcMerge, a_ring_without_two_other_points_keeps_the_equal_point_report) {
     setSegments({dot, dot});
     mergeArcs(*ws);
     EXPECT_EQ(ws->mergedCount, 1);
-    EXPECT_EQ(ws->samePointFlag, -1);
+    EXPECT_TRUE(ws->primitives.coincidentPoints);
 }
 
 TEST_F(ArcMerge, the_seam_join_follows_the_flags) {
@@ -257,7 +257,7 @@ TEST_F(ArcMerge, a_single_element_takes_no_part_in_the_seam_join) {
     joinSeamArcs(*ws);
     ASSERT_EQ(ws->mergedCount, 1);
     EXPECT_EQ(ws->mergedList[0].arc.ea, 90);
-    EXPECT_EQ(ws->samePointFlag, 0);
+    EXPECT_FALSE(ws->primitives.coincidentPoints);
 }
 
 TEST_F(ArcMerge, a_seam_join_that_closes_the_ring_becomes_a_circle) {
@@ -278,7 +278,7 @@ TEST_F(ArcMerge, a_seam_join_that_closes_the_ring_becomes_a_circle) {
     EXPECT_NEAR(e.arc.ra, 10, 1e-9);
     EXPECT_EQ(e.stX, z.stX);
     EXPECT_EQ(e.enX, z.stX);
-    EXPECT_EQ(ws->samePointFlag, 0);
+    EXPECT_FALSE(ws->primitives.coincidentPoints);
 }
 
 }  // namespace

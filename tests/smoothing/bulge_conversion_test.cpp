@@ -39,11 +39,9 @@ const ArcCase kArcs[] = {
 };
 
 TEST_F(BulgeTest, arc_of_a_bulge_reproduces_the_known_results) {
-    dxfConv conv(*ws);
     for (const auto& c : kArcs) {
         SCOPED_TRACE(c.name);
-        conv.getArc(c.sx, c.sy, c.ex, c.ey, c.bulge);
-        const BulgeArc& r = ws->bulgeArc;
+        const BulgeArc r = bulgeSegmentArc(ws->primitives, c.sx, c.sy, c.ex, c.ey, c.bulge);
         EXPECT_NEAR(r.cx, c.cx, c.centreTol);
         EXPECT_NEAR(r.cy, c.cy, c.centreTol);
         EXPECT_NEAR(r.ra, c.ra, c.centreTol);
@@ -52,25 +50,22 @@ TEST_F(BulgeTest, arc_of_a_bulge_reproduces_the_known_results) {
         EXPECT_NEAR(r.midX, c.midX, c.midTol);
         EXPECT_NEAR(r.midY, c.midY, c.midTol);
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
 }
 
 TEST_F(BulgeTest, turn_and_radius_follow_the_bulge) {
-    dxfConv conv(*ws);
-    EXPECT_EQ(conv.bulgeTurn(0.5), 0);
-    EXPECT_EQ(conv.bulgeTurn(-0.5), 1);
-    EXPECT_EQ(conv.bulgeTurn(0), 1);
-    EXPECT_EQ(conv.bulgeRadius(0, 0, 2, 0, 1), 1);
-    EXPECT_EQ(conv.bulgeRadius(0, 0, 2, 0, -1), 1);
-    EXPECT_NEAR(conv.bulgeRadius(1, 0, 0, 1, 0.414213562373095), 1, 1e-12);
+    EXPECT_EQ(bulgeTurn(0.5), 0);
+    EXPECT_EQ(bulgeTurn(-0.5), 1);
+    EXPECT_EQ(bulgeTurn(0), 1);
+    EXPECT_EQ(bulgeRadius(0, 0, 2, 0, 1), 1);
+    EXPECT_EQ(bulgeRadius(0, 0, 2, 0, -1), 1);
+    EXPECT_NEAR(bulgeRadius(1, 0, 0, 1, 0.414213562373095), 1, 1e-12);
 }
 
 TEST_F(BulgeTest, half_circle_whose_discriminant_rounds_below_zero_is_centred_on_the_chord) {
-    dxfConv conv(*ws);
     for (double bulge : {1.0, -1.0}) {
         SCOPED_TRACE(bulge);
-        conv.getArc(0, 0, 3, 3, bulge);
-        const BulgeArc& r = ws->bulgeArc;
+        const BulgeArc r = bulgeSegmentArc(ws->primitives, 0, 0, 3, 3, bulge);
         EXPECT_EQ(r.cx, 1.5);
         EXPECT_EQ(r.cy, 1.5);
         EXPECT_NEAR(r.ea - r.sa, 180, 1e-9);
@@ -92,12 +87,10 @@ TEST_F(BulgeTest, vertex_arc_follows_its_bulge_in_every_chord_direction) {
         {"right_level", 1, 2, 6, 2},      {"left_level", 6, 2, 1, 2},
         {"right_and_down", -2, 5, 1, -1}, {"left_and_up", 1, -1, -2, 5},
     };
-    dxfConv conv(*ws);
     for (const auto& ch : chords) {
         for (double bulge : {0.3, -0.3, 0.9, -0.9, 2.5, -2.5, 40.0, -40.0}) {
             SCOPED_TRACE(std::string(ch.name) + " bulge " + std::to_string(bulge));
-            conv.getVertexArc(ch.sx, ch.sy, ch.ex, ch.ey, bulge);
-            const BulgeArc r = ws->bulgeArc;
+            const BulgeArc r = vertexBulgeArc(ws->primitives, ch.sx, ch.sy, ch.ex, ch.ey, bulge);
             const double sweep = 4 * std::atan(std::fabs(bulge)) * 180 / kPi;
             EXPECT_LT(r.sa, r.ea);
             EXPECT_GT(r.sa, -360);
@@ -112,21 +105,19 @@ TEST_F(BulgeTest, vertex_arc_follows_its_bulge_in_every_chord_direction) {
             EXPECT_NEAR(r.cx + r.ra * std::cos(r.sa * kPi / 180), fromX, 1e-9);
             EXPECT_NEAR(r.cy + r.ra * std::sin(r.sa * kPi / 180), fromY, 1e-9);
             if (std::fabs(bulge) <= 1) {
-                conv.getArc(ch.sx, ch.sy, ch.ex, ch.ey, bulge);
-                EXPECT_EQ(ws->bulgeArc.cx, r.cx);
-                EXPECT_EQ(ws->bulgeArc.cy, r.cy);
-                EXPECT_EQ(ws->bulgeArc.sa, r.sa);
-                EXPECT_EQ(ws->bulgeArc.ea, r.ea);
+                const BulgeArc shortArc = bulgeSegmentArc(ws->primitives, ch.sx, ch.sy, ch.ex, ch.ey, bulge);
+                EXPECT_EQ(shortArc.cx, r.cx);
+                EXPECT_EQ(shortArc.cy, r.cy);
+                EXPECT_EQ(shortArc.sa, r.sa);
+                EXPECT_EQ(shortArc.ea, r.ea);
             }
         }
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
 }
 
 TEST_F(BulgeTest, arc_of_an_estimated_bulge_above_one_stays_the_short_arc) {
-    dxfConv conv(*ws);
-    conv.getArc(0, 0, 2, 0, 2.414213562373095);
-    const BulgeArc& r = ws->bulgeArc;
+    const BulgeArc r = bulgeSegmentArc(ws->primitives, 0, 0, 2, 0, 2.414213562373095);
     EXPECT_NEAR(r.cx, 1, 1e-12);
     EXPECT_NEAR(r.cy, 1, 1e-12);
     EXPECT_NEAR(r.ra, std::sqrt(2.0), 1e-12);
@@ -182,7 +173,7 @@ TEST_F(BulgeTest, segments_become_arcs_and_lines_in_order) {
     EXPECT_NEAR(major.midX, 3, 1e-9);
     EXPECT_NEAR(major.midY, 5 - 2.414213562373095, 1e-9);
     EXPECT_NEAR(major.arc.arcLen, std::sqrt(2.0) * 3 * 3.141592653589793 / 2, 1e-9);
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
 }
 
 TEST_F(BulgeTest, only_flag_value_one_closes_the_polyline) {
@@ -209,7 +200,7 @@ TEST_F(BulgeTest, only_flag_value_one_closes_the_polyline) {
         convertBulgePolyline(*ws);
         EXPECT_EQ(ws->mergedCount, c.count);
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
 }
 
 TEST_F(BulgeTest, closing_segment_runs_from_the_last_vertex_with_its_bulge) {
@@ -235,7 +226,7 @@ TEST_F(BulgeTest, three_thousand_elements_fit) {
     ws->mergedCount = 2999;
     convertBulgePolyline(*ws);
     EXPECT_EQ(ws->mergedCount, 3000);
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ struct ConvertPolyline : ::testing::Test {
 
     int scan(const std::string& text) {
         ws->outLines.clear();
-        ws->samePointFlag = 0;
+        ws->primitives.coincidentPoints = false;
         LineReader in(text);
         return scanDrawing(*ws, in, convertPolyline);
     }
@@ -119,7 +119,7 @@ TEST_F(ConvertPolyline, a_circle_sampled_at_72_vertices_comes_out_as_that_circle
         EXPECT_EQ(row(0)[8], "100.000000");
         EXPECT_EQ(row(0)[10], "100.000000");
         EXPECT_EQ(row(0)[12], "50.000000");
-        EXPECT_EQ(ws->samePointFlag, 0);
+        EXPECT_FALSE(ws->primitives.coincidentPoints);
         EXPECT_TRUE(toolkit.messages.empty());
     }
 }

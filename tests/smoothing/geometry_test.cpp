@@ -11,12 +11,8 @@
 namespace arkivo {
 namespace {
 
-const std::string kSamePointText = "角度を計算する点が同一です。";
-const std::string kSamePointTitle = "演算エラー";
-
 struct GeometryTest : ::testing::Test {
-    test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    Primitives prim;
 };
 
 TEST(geometry_constants, turns_derive_from_the_shortened_pi) {
@@ -61,35 +57,24 @@ const DirectionCase kDirections[] = {
 };
 
 TEST_F(GeometryTest, point_angles_follow_the_quadrant_rules) {
-    inkAngle ink(*ws);
-    twoPoint two(*ws);
     for (const auto& c : kDirections) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ink.pointAngleRad(2, 3, c.toX, c.toY), c.rad);
-        EXPECT_EQ(two.pointAngleDeg(2, 3, c.toX, c.toY), c.deg);
+        EXPECT_EQ(directionRad(prim, 2, 3, c.toX, c.toY), c.rad);
+        EXPECT_EQ(directionDeg(prim, 2, 3, c.toX, c.toY), c.deg);
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(prim.samePointAngles, 0);
 }
 
-TEST_F(GeometryTest, equal_points_show_the_message_and_give_zero) {
-    inkAngle ink(*ws);
-    twoPoint two(*ws);
-    EXPECT_EQ(ink.pointAngleRad(4, 5, 4, 5), 0);
-    EXPECT_EQ(two.pointAngleDeg(-1, 0, -1, 0), 0);
-    ASSERT_EQ(tk.messages.size(), 2u);
-    for (const auto& m : tk.messages) {
-        EXPECT_EQ(m.text, kSamePointText);
-        EXPECT_EQ(m.title, kSamePointTitle);
-        EXPECT_EQ(m.buttons, MessageButtons::Ok);
-    }
-    EXPECT_FALSE(tk.ended);
+TEST_F(GeometryTest, equal_points_are_counted_and_give_zero) {
+    EXPECT_EQ(directionRad(prim, 4, 5, 4, 5), 0);
+    EXPECT_EQ(directionDeg(prim, -1, 0, -1, 0), 0);
+    EXPECT_EQ(prim.samePointAngles, 2);
 }
 
 TEST_F(GeometryTest, snap_distance_drops_distances_below_a_ten_thousandth) {
-    twoPoint two(*ws);
-    EXPECT_EQ(two.snapDistance(0, 0, 0.00009, 0), 0);
-    EXPECT_EQ(two.snapDistance(0, 0, 0, 0.0001), 0.0001);
-    EXPECT_EQ(two.snapDistance(1, 2, 4, 6), 5);
+    EXPECT_EQ(snapDistance(0, 0, 0.00009, 0), 0);
+    EXPECT_EQ(snapDistance(0, 0, 0, 0.0001), 0.0001);
+    EXPECT_EQ(snapDistance(1, 2, 4, 6), 5);
 }
 
 struct ThreePointCase {
@@ -110,11 +95,9 @@ const ThreePointCase kCircles[] = {
 };
 
 TEST_F(GeometryTest, three_point_circle_reproduces_the_known_results) {
-    inkAngle ink(*ws);
     for (const auto& c : kCircles) {
         SCOPED_TRACE(c.name);
-        ink.cir_3point(c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
-        const ThreePointArc& r = ws->threePointArc;
+        const ThreePointArc r = circleThroughThree(prim, c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
         EXPECT_EQ(r.cx, c.cx);
         EXPECT_EQ(r.cy, c.cy);
         EXPECT_EQ(r.ra, c.ra);
@@ -124,7 +107,7 @@ TEST_F(GeometryTest, three_point_circle_reproduces_the_known_results) {
         EXPECT_EQ(r.sweep, c.sweep);
         EXPECT_EQ(r.bulge, c.bulge);
     }
-    EXPECT_EQ(ws->samePointFlag, 0);
+    EXPECT_FALSE(prim.coincidentPoints);
 }
 
 struct TurnCase {
@@ -151,11 +134,9 @@ const TurnCase kTurns[] = {
 };
 
 TEST_F(GeometryTest, three_point_arc_runs_counter_clockwise_through_the_mid_point) {
-    inkAngle ink(*ws);
     for (const auto& c : kTurns) {
         SCOPED_TRACE(c.name);
-        ink.cir_3point(c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
-        const ThreePointArc& r = ws->threePointArc;
+        const ThreePointArc r = circleThroughThree(prim, c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
         EXPECT_EQ(r.turn, c.turn);
         EXPECT_NEAR(r.cx, 0, 1e-12);
         EXPECT_NEAR(r.cy, 0, 1e-12);
@@ -186,12 +167,10 @@ TEST_F(GeometryTest, three_point_circle_without_a_circle_gives_the_far_line_mark
         {"collinear_slanted", 1, 1, 2, 2, 4, 4},
         {"corner_whose_first_bisector_is_vertical", 0, 0, 5, 0, 5, 5},
     };
-    inkAngle ink(*ws);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ws->threePointArc = {7, 8, -0.5, 2.5, 3, 9, 0, 0.25};
-        ink.cir_3point(c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
-        const ThreePointArc& r = ws->threePointArc;
+        prim.lastCircle = {7, 8, -0.5, 2.5, 3, 9, 0, 0.25};
+        const ThreePointArc r = circleThroughThree(prim, c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
         EXPECT_EQ(r.cx, 1000000);
         EXPECT_EQ(r.cy, 1000000);
         EXPECT_EQ(r.ra, 1000000);
@@ -201,8 +180,8 @@ TEST_F(GeometryTest, three_point_circle_without_a_circle_gives_the_far_line_mark
         EXPECT_EQ(r.ea, 2.5);
         EXPECT_EQ(r.sweep, 3);
     }
-    EXPECT_EQ(ws->samePointFlag, 0);
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_FALSE(prim.coincidentPoints);
+    EXPECT_EQ(prim.samePointAngles, 0);
 }
 
 // The mid point lies exactly on the computed line, yet rounding leaves the
@@ -222,14 +201,12 @@ TEST_F(GeometryTest, three_point_circle_with_the_mid_point_on_the_line_orders_th
         {4, 1, -2.283185307178, 1, 3.283185307178},
         {1, 2, 1, 2, 1},
     };
-    inkAngle ink(*ws);
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "sa " << c.sa << " ea " << c.ea);
-        ws->threePointArc = {};
-        ws->threePointArc.sa = c.sa;
-        ws->threePointArc.ea = c.ea;
-        ink.cir_3point(0, 0, 25, 20.833333333333336, 42, 35);
-        const ThreePointArc& r = ws->threePointArc;
+        prim.lastCircle = {};
+        prim.lastCircle.sa = c.sa;
+        prim.lastCircle.ea = c.ea;
+        const ThreePointArc r = circleThroughThree(prim, 0, 0, 25, 20.833333333333336, 42, 35);
         EXPECT_EQ(r.turn, -1);
         EXPECT_EQ(r.bulge, 0);
         EXPECT_NE(r.ra, 1000000);
@@ -249,14 +226,12 @@ TEST_F(GeometryTest, three_point_circle_with_two_equal_points_only_sets_the_flag
         {"start_is_end", 1, 1, 3, 3, 1, 1},
         {"mid_is_end", 1, 1, 4, 0, 4, 0},
     };
-    inkAngle ink(*ws);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ws->samePointFlag = 0;
-        ws->threePointArc = {7, 8, -0.5, 2.5, 3, 9, 0, 0.25};
-        ink.cir_3point(c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
-        EXPECT_EQ(ws->samePointFlag, -1);
-        const ThreePointArc& r = ws->threePointArc;
+        prim.coincidentPoints = false;
+        prim.lastCircle = {7, 8, -0.5, 2.5, 3, 9, 0, 0.25};
+        const ThreePointArc r = circleThroughThree(prim, c.sx, c.sy, c.mx, c.my, c.ex, c.ey);
+        EXPECT_TRUE(prim.coincidentPoints);
         EXPECT_EQ(r.cx, 7);
         EXPECT_EQ(r.cy, 8);
         EXPECT_EQ(r.sa, -0.5);
@@ -266,7 +241,7 @@ TEST_F(GeometryTest, three_point_circle_with_two_equal_points_only_sets_the_flag
         EXPECT_EQ(r.turn, 0);
         EXPECT_EQ(r.bulge, 0.25);
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(prim.samePointAngles, 0);
 }
 
 struct TwoPointCase {
@@ -296,17 +271,15 @@ const TwoPointCase kTwoPointCircles[] = {
 };
 
 TEST_F(GeometryTest, two_point_circle_takes_the_centre_nearer_the_root_point) {
-    twoPoint two(*ws);
     for (const auto& c : kTwoPointCircles) {
         SCOPED_TRACE(c.name);
-        two.cir_2point(c.fx, c.fy, c.sx, c.sy, c.rootX, c.rootY, c.radius);
-        const TwoPointArc& r = ws->twoPointArc;
+        const TwoPointArc r = circleThroughTwo(prim, c.fx, c.fy, c.sx, c.sy, c.rootX, c.rootY, c.radius);
         EXPECT_EQ(r.cx, c.cx);
         EXPECT_EQ(r.cy, c.cy);
         EXPECT_EQ(r.sa, c.sa);
         EXPECT_EQ(r.ea, c.ea);
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(prim.samePointAngles, 0);
 }
 
 struct MidPointCase {
@@ -327,28 +300,23 @@ const MidPointCase kMidPoints[] = {
 };
 
 TEST_F(GeometryTest, mid_point_lies_at_the_mean_angle) {
-    dxfConv conv(*ws);
     for (const auto& c : kMidPoints) {
         SCOPED_TRACE(c.name);
-        ws->arcMidPoint = {99, 99};
-        conv.getmidPoint(c.cx, c.cy, c.ra, c.sa, c.ea);
-        EXPECT_EQ(ws->arcMidPoint.x, c.x);
-        EXPECT_EQ(ws->arcMidPoint.y, c.y);
+        prim.lastMidPoint = {99, 99};
+        const ArcMidPoint m = arcMidPoint(prim, c.cx, c.cy, c.ra, c.sa, c.ea);
+        EXPECT_EQ(m.x, c.x);
+        EXPECT_EQ(m.y, c.y);
     }
-    EXPECT_TRUE(tk.messages.empty());
+    EXPECT_EQ(prim.samePointAngles, 0);
 }
 
 TEST_F(GeometryTest, mid_point_out_of_range_shows_the_message_and_keeps_the_last_point) {
-    dxfConv conv(*ws);
-    ws->arcMidPoint = {3, 4};
-    conv.getmidPoint(0, 0, 1, -1000, -1000);
-    conv.getmidPoint(0, 0, 1, 800, 800);
-    EXPECT_EQ(ws->arcMidPoint.x, 3);
-    EXPECT_EQ(ws->arcMidPoint.y, 4);
-    ASSERT_EQ(tk.messages.size(), 2u);
-    EXPECT_EQ(tk.messages[0].text, kSamePointText);
-    EXPECT_EQ(tk.messages[0].title, kSamePointTitle);
-    EXPECT_FALSE(tk.ended);
+    prim.lastMidPoint = {3, 4};
+    arcMidPoint(prim, 0, 0, 1, -1000, -1000);
+    const ArcMidPoint m = arcMidPoint(prim, 0, 0, 1, 800, 800);
+    EXPECT_EQ(m.x, 3);
+    EXPECT_EQ(m.y, 4);
+    EXPECT_EQ(prim.samePointAngles, 2);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(LengthGroup, a_run_that_closes_on_itself_is_written_as_a_circle) {
     ws->conditions.lim = 6;  // the six arcs add up to 6.28
     outputPolyline(*ws);
     ASSERT_EQ(ws->finalCount, 1);
-    EXPECT_EQ(ws->samePointFlag, 0);
+    EXPECT_FALSE(ws->primitives.coincidentPoints);
     ASSERT_EQ(ws->outLines.size(), 1);
     EXPECT_EQ(row(0)[0], "CIRCLE");
     EXPECT_EQ(row(0)[8], "3.000000");

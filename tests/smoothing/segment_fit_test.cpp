@@ -210,7 +210,7 @@ TEST_F(SegmentFit, a_chain_running_back_onto_itself_flags_the_equal_points) {
     setVertices({{0, 0}, {10, 0}, {0, 0}, {0, 10}}, 0);
     fitSegmentChain(*ws);
     EXPECT_EQ(ws->segCount, 3);
-    EXPECT_EQ(ws->samePointFlag, -1);
+    EXPECT_TRUE(ws->primitives.coincidentPoints);
 }
 
 }  // namespace
