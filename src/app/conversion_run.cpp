@@ -8,7 +8,7 @@
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
 #include "model/settings_names.h"

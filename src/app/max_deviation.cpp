@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/settings_names.h"
 
 namespace arkivo {

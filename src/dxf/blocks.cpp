@@ -1,10 +1,11 @@
 #include "dxf/blocks.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/plane.h"
 
 namespace arkivo {
@@ -138,77 +139,106 @@ const BlockDefinition* BlockTable::find(std::string_view name) {
     return it == blocks_.end() ? nullptr : &it->second;
 }
 
-void BlockTable::read() {
-    read_ = true;
-    enum class At { Outside, Header, Body };
-    At at = At::Outside;
-    bool inBlocks = false;
-    bool sectionOpened = false;
-    bool named = false;
-    BlockDefinition block;
-    std::size_t begin = 0;
+namespace {
 
-    auto finish = [&](std::size_t end) {
-        block.entities = drawing_.substr(begin, end - begin);
-        if (named) blocks_.emplace(block.name, block);
-        at = At::Outside;
-    };
+// The BLOCKS section walked pair by pair: outside a definition, in its header
+// (name and base point) and in its body, up to its ENDBLK (or the section's
+// end). Each definition goes to `found` with its entities' text.
+class BlockSectionWalk {
+public:
+    BlockSectionWalk(std::string_view drawing, std::function<void(const BlockDefinition&)> found)
+        : drawing_(drawing), found_(std::move(found)) {}
 
-    LineReader in = LineReader::borrowing(drawing_);
-    std::string_view line;
-    std::string_view value;
-    for (;;) {
-        const std::size_t beforeCode = in.position();
-        if (!in.next(line)) break;
-        const std::size_t afterCode = in.position();
-        if (!in.next(value)) break;
-        const double code = readNumber(line);
-
-        if (at == At::Header) {
-            if (code == 2 && !named) {
-                block.name = value;
-                named = true;
-            } else if (code == 10) {
-                block.baseX = readNumber(value);
-            } else if (code == 20) {
-                block.baseY = readNumber(value);
-            } else if (code == 0) {
-                begin = beforeCode;
-                at = At::Body;
-            }
-        }
-        if (at == At::Body && code == 0) {
-            if (value == "ENDBLK" || value == "ENDSEC") {
-                finish(afterCode);
-                if (value == "ENDSEC") inBlocks = false;
-            } else {
-                ++block.entityCount;
-            }
-            continue;
-        }
-        if (at != At::Outside) continue;
-
-        if (sectionOpened) {
-            sectionOpened = false;
-            if (code == 2) {
-                inBlocks = value == "BLOCKS";
+    void run() {
+        LineReader in = LineReader::borrowing(drawing_);
+        std::string_view line;
+        std::string_view value;
+        for (;;) {
+            const std::size_t beforeCode = in.position();
+            if (!in.next(line)) break;
+            const std::size_t afterCode = in.position();
+            if (!in.next(value)) break;
+            const double code = readNumber(line);
+            if (at_ == At::Header) header(code, value, beforeCode);
+            if (at_ == At::Body) {
+                if (code == 0) body(value, afterCode);
                 continue;
             }
+            if (at_ == At::Outside) outside(code, value);
         }
-        if (code != 0) continue;
-        if (value == "SECTION") {
-            sectionOpened = true;
-            inBlocks = false;
-        } else if (value == "ENDSEC") {
-            inBlocks = false;
-        } else if (inBlocks && value == "BLOCK") {
-            at = At::Header;
-            named = false;
-            block = BlockDefinition{};
+        if (at_ == At::Header) begin_ = drawing_.size();
+        if (at_ != At::Outside) finish(drawing_.size());
+    }
+
+private:
+    enum class At { Outside, Header, Body };
+
+    void header(double code, std::string_view value, std::size_t beforeCode) {
+        if (code == 2 && !named_) {
+            block_.name = value;
+            named_ = true;
+        } else if (code == 10) {
+            block_.baseX = readNumber(value);
+        } else if (code == 20) {
+            block_.baseY = readNumber(value);
+        } else if (code == 0) {
+            begin_ = beforeCode;
+            at_ = At::Body;
         }
     }
-    if (at == At::Header) begin = drawing_.size();
-    if (at != At::Outside) finish(drawing_.size());
+
+    void body(std::string_view name, std::size_t afterCode) {
+        if (name == "ENDBLK" || name == "ENDSEC") {
+            finish(afterCode);
+            if (name == "ENDSEC") inBlocks_ = false;
+        } else {
+            ++block_.entityCount;
+        }
+    }
+
+    void outside(double code, std::string_view value) {
+        if (sectionOpened_) {
+            sectionOpened_ = false;
+            if (code == 2) {
+                inBlocks_ = value == "BLOCKS";
+                return;
+            }
+        }
+        if (code != 0) return;
+        if (value == "SECTION") {
+            sectionOpened_ = true;
+            inBlocks_ = false;
+        } else if (value == "ENDSEC") {
+            inBlocks_ = false;
+        } else if (inBlocks_ && value == "BLOCK") {
+            at_ = At::Header;
+            named_ = false;
+            block_ = BlockDefinition{};
+        }
+    }
+
+    void finish(std::size_t end) {
+        block_.entities = drawing_.substr(begin_, end - begin_);
+        if (named_) found_(block_);
+        at_ = At::Outside;
+    }
+
+    std::string_view drawing_;
+    std::function<void(const BlockDefinition&)> found_;
+    At at_ = At::Outside;
+    bool inBlocks_ = false;
+    bool sectionOpened_ = false;
+    bool named_ = false;
+    BlockDefinition block_;
+    std::size_t begin_ = 0;
+};
+
+}  // namespace
+
+void BlockTable::read() {
+    read_ = true;
+    // The first definition of a name wins.
+    BlockSectionWalk(drawing_, [this](const BlockDefinition& b) { blocks_.emplace(b.name, b); }).run();
 }
 
 ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,

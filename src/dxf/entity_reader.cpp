@@ -10,7 +10,7 @@
 #include "dxf/blocks.h"
 #include "dxf/entity_walk.h"
 #include "dxf/lwpolyline_points.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "dxf/vertex_reading.h"
 #include "dxf/writer.h"
 #include "model/plane.h"
@@ -94,10 +94,13 @@ bool placedDrawable(const Workspace& ws) {
     return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
 }
 
+// The converter makes the polyline's shapes; they become its rows here.
 void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
     if (ws.polylineIsPath && placedDrawable(ws)) {
         ws.makeRoomFor(ws.vertexCount);
+        ws.polylineOutput.clear();
         convert(ws);
+        for (const OutputPiece& piece : ws.polylineOutput) addShapeRow(ws, piece.shape);
     } else {
         ws.polylineLeftOut = true;
     }

@@ -13,7 +13,8 @@
 
 namespace arkivo {
 
-// Turns the polyline in vertexList into output rows (the smoothing pipeline).
+// Turns the polyline in vertexList into the shapes of ws.polylineOutput (the
+// smoothing), which the reader then writes as its rows.
 using PolylineConverter = std::function<void(Workspace&)>;
 
 // Called just after a "POLYLINE" line; reads to the SEQEND, converts, resets.

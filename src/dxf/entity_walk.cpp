@@ -1,6 +1,6 @@
 #include "dxf/entity_walk.h"
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 
 namespace arkivo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dxf/line_reader.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "dxf/vertex_reading.h"
 #include "model/plane.h"
 #include "model/workspace.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dxf/line_reader.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/placement.h"
 #include "model/plane.h"
 #include "model/workspace.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/angles.h"
 
 namespace arkivo {

@@ -100,91 +100,115 @@ std::vector<const PolylineReport*> ConversionReport::largestDeviations(std::size
     return order;
 }
 
-PolylineReport measurePolyline(const Workspace& ws) {
-    PolylineReport r;
-    const std::int64_t n = ws.vertexCount;
-    r.vertices = n;
-    r.closed = (ws.polyFlags & 1) != 0;
-    r.placed = !ws.placements.empty();
-    r.guardReplaced = ws.guardReplaced;
-    const std::vector<OutputPiece>& pieces = ws.polylineOutput;
+namespace {
+
+// The pieces written for a polyline, ready to be measured against: each one's
+// distance and box, and the piece written for each converted segment.
+struct MeasuredPieces {
+    std::vector<ShapeDistance> distances;
+    std::vector<Box> boxes;
+    std::vector<std::int64_t> owner;
+
+    explicit MeasuredPieces(const Workspace& ws) : owner(static_cast<std::size_t>(std::max<std::int64_t>(convertedSegmentCount(ws), 0)), -1) {
+        const std::vector<OutputPiece>& pieces = ws.polylineOutput;
+        const auto total = static_cast<std::int64_t>(owner.size());
+        for (std::size_t i = 0; i < pieces.size() && total > 0; ++i)
+            for (std::int64_t j = 0; j < pieces[i].segSpan; ++j)
+                owner[static_cast<std::size_t>((pieces[i].firstSeg + j) % total)] = static_cast<std::int64_t>(i);
+        distances.reserve(pieces.size());
+        boxes.reserve(pieces.size());
+        for (const OutputPiece& piece : pieces) {
+            distances.emplace_back(piece.shape);
+            boxes.push_back(boxOf(piece.shape));
+        }
+    }
+
+    std::int64_t ownerOf(std::int64_t segment) const {
+        return segment < 0 || segment >= static_cast<std::int64_t>(owner.size()) ? -1
+                                                                                  : owner[static_cast<std::size_t>(segment)];
+    }
+    double ownDistance(std::int64_t piece, const PathPoint& at) const {
+        return piece < 0 ? kInfinite : distances[static_cast<std::size_t>(piece)](at.x, at.y);
+    }
+    double nearest(const Candidate& c) const {
+        double d = c.bound;
+        for (std::size_t i = 0; i < distances.size(); ++i) {
+            if (!(boxes[i].distanceFrom(c.at.x, c.at.y) < d)) continue;
+            d = std::min(d, distances[i](c.at.x, c.at.y));
+        }
+        return d;
+    }
+};
+
+void countPieces(PolylineReport& r, const std::vector<OutputPiece>& pieces) {
     for (const OutputPiece& p : pieces) {
         if (p.shape.kind == Shape::Line) ++r.lines;
         else if (p.shape.kind == Shape::Arc) ++r.arcs;
         else ++r.circles;
     }
-    if (n < 1) return r;
+}
 
+// Every vertex and segment midpoint of the path as a drawing program draws
+// it (closing segment included), each bounded by the pieces of its own segments.
+std::vector<Candidate> candidatePoints(const Workspace& ws, const MeasuredPieces& m, bool closed) {
+    const std::int64_t n = ws.vertexCount;
     const auto& v = ws.vertexList;
     const Vertex& first = v[0];
     const Vertex& last = v[static_cast<std::size_t>(n - 1)];
-    // The path as a drawing program draws it, closing segment included.
-    const bool closing = r.closed && n >= 2 && (last.x != first.x || last.y != first.y);
+    const bool closing = closed && n >= 2 && (last.x != first.x || last.y != first.y);
     const std::int64_t segments = n - 1 + (closing ? 1 : 0);
-
-    const std::int64_t total = convertedSegmentCount(ws);
-    std::vector<std::int64_t> owner(static_cast<std::size_t>(std::max<std::int64_t>(total, 0)), -1);
-    for (std::size_t i = 0; i < pieces.size() && total > 0; ++i)
-        for (std::int64_t j = 0; j < pieces[i].segSpan; ++j)
-            owner[static_cast<std::size_t>((pieces[i].firstSeg + j) % total)] = static_cast<std::int64_t>(i);
-    std::vector<ShapeDistance> distances;
-    distances.reserve(pieces.size());
-    for (const OutputPiece& p : pieces) distances.emplace_back(p.shape);
-    auto ownerOf = [&](std::int64_t segment) {
-        return segment < 0 || segment >= total ? -1 : owner[static_cast<std::size_t>(segment)];
-    };
-    auto ownDistance = [&](std::int64_t piece, const PathPoint& at) {
-        return piece < 0 ? kInfinite : distances[static_cast<std::size_t>(piece)](at.x, at.y);
-    };
-
     std::vector<Candidate> points;
     points.reserve(static_cast<std::size_t>(n + segments));
     for (std::int64_t i = 0; i < n; ++i) {
         Candidate c{{v[static_cast<std::size_t>(i)].x, v[static_cast<std::size_t>(i)].y}, kInfinite, true, i};
-        const std::int64_t before = i > 0 ? i - 1 : (closing ? n - 1 : -1);
-        const std::int64_t after = i < segments ? i : -1;
-        const std::int64_t ownBefore = ownerOf(before);
-        const std::int64_t ownAfter = ownerOf(after);
-        c.bound = ownDistance(ownBefore, c.at);
-        if (ownAfter != ownBefore) c.bound = std::min(c.bound, ownDistance(ownAfter, c.at));
+        const std::int64_t ownBefore = m.ownerOf(i > 0 ? i - 1 : (closing ? n - 1 : -1));
+        const std::int64_t ownAfter = m.ownerOf(i < segments ? i : -1);
+        c.bound = m.ownDistance(ownBefore, c.at);
+        if (ownAfter != ownBefore) c.bound = std::min(c.bound, m.ownDistance(ownAfter, c.at));
         points.push_back(c);
     }
     for (std::int64_t k = 0; k < segments; ++k) {
         Candidate c{segmentMidpoint(ws, k), kInfinite, false, k};
-        c.bound = ownDistance(ownerOf(k), c.at);
+        c.bound = m.ownDistance(m.ownerOf(k), c.at);
         points.push_back(c);
     }
-    std::vector<Box> boxes;
-    boxes.reserve(pieces.size());
-    for (const OutputPiece& p : pieces) boxes.push_back(boxOf(p.shape));
-    auto nearestPiece = [&](const Candidate& c) {
-        double nearest = c.bound;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (!(boxes[i].distanceFrom(c.at.x, c.at.y) < nearest)) continue;
-            nearest = std::min(nearest, distances[i](c.at.x, c.at.y));
-        }
-        return nearest;
-    };
+    return points;
+}
+
+// Starting from the point of largest bound, only points whose bound beats the
+// largest distance found so far are measured against every piece: as a rule
+// the piece of a point's own segments is the nearest, and that first point
+// settles it.
+void findLargestDistance(PolylineReport& r, const std::vector<Candidate>& points, const MeasuredPieces& m) {
     auto take = [&](const Candidate& c, double d) {
         r.deviation = d;
         r.worstAt = c.at;
         r.worstIsVertex = c.vertex;
         r.worstIndex = c.index;
     };
-
-    // Starting from the point of largest bound, only points whose bound
-    // beats the largest distance found so far are measured against every
-    // piece: as a rule the piece of a point's own segments is the nearest,
-    // and that first point settles it.
-    if (points.empty()) return r;
+    if (points.empty()) return;
     const auto top = std::max_element(points.begin(), points.end(),
                                       [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
-    take(*top, nearestPiece(*top));
+    take(*top, m.nearest(*top));
     for (const Candidate& c : points) {
         if (!(c.bound > r.deviation) || &c == &*top) continue;
-        const double d = nearestPiece(c);
+        const double d = m.nearest(c);
         if (d > r.deviation) take(c, d);
     }
+}
+
+}  // namespace
+
+PolylineReport measurePolyline(const Workspace& ws) {
+    PolylineReport r;
+    r.vertices = ws.vertexCount;
+    r.closed = (ws.polyFlags & 1) != 0;
+    r.placed = !ws.placements.empty();
+    r.guardReplaced = ws.guardReplaced;
+    countPieces(r, ws.polylineOutput);
+    if (ws.vertexCount < 1) return r;
+    const MeasuredPieces m(ws);
+    findLargestDistance(r, candidatePoints(ws, m, r.closed), m);
     return r;
 }
 

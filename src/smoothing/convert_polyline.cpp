@@ -1,5 +1,5 @@
 // A whole polyline, once its SEQEND has been read: the bulge path when its
-// last vertex carried a bulge, else the straight path. Both end in the rows.
+// last vertex carried a bulge, else the straight path. Both end in its shapes.
 #include "smoothing/pipeline.h"
 
 namespace arkivo {
@@ -7,13 +7,13 @@ namespace arkivo {
 void convertPolyline(Workspace& ws) {
     if (ws.bulgeCount != 0) {
         convertBulgePolyline(ws);
-        outputPolyline(ws);
+        shapePolyline(ws);
         return;
     }
     fitSegmentChain(ws);
     mergeArcs(ws);
     joinSeamArcs(ws);
-    outputPolyline(ws);
+    shapePolyline(ws);
 }
 
 }  // namespace arkivo

@@ -7,7 +7,6 @@
 #include <limits>
 #include <utility>
 
-#include "dxf/writer.h"
 #include "smoothing/deviation.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
@@ -114,9 +113,7 @@ Shape writtenShape(const Workspace& ws, const Element& e) {
 }
 
 void writePiece(Workspace& ws, const Shape& shape, std::int64_t firstSeg, std::int64_t segSpan) {
-    addShapeRow(ws, shape);
-    ws.polylineOutput.push_back(
-        {shape, (firstSeg), (segSpan)});
+    ws.polylineOutput.push_back({shape, firstSeg, segSpan});
 }
 
 // The source's own segments of an element's stretch, in order: a LINE for a
@@ -139,7 +136,7 @@ void writeStretch(Workspace& ws, const Element& e) {
 
 }  // namespace
 
-void writeFinalList(Workspace& ws) {
+void shapeFinalList(Workspace& ws) {
     ws.polylineOutput.clear();
     ws.guardReplaced = 0;
     const double guard = ws.maxDeviation;
@@ -155,9 +152,9 @@ void writeFinalList(Workspace& ws) {
     }
 }
 
-void outputPolyline(Workspace& ws) {
+void shapePolyline(Workspace& ws) {
     groupByLength(ws);
-    writeFinalList(ws);
+    shapeFinalList(ws);
 }
 
 }  // namespace arkivo

@@ -1,4 +1,5 @@
-// The stages that turn the vertices of one polyline into output rows.
+// The stages that turn the vertices of one polyline into the shapes that
+// replace it (ws.polylineOutput).
 #pragma once
 
 #include <cstdint>
@@ -17,14 +18,14 @@ void fitSegmentChain(Workspace& ws);
 void mergeArcs(Workspace& ws);
 void joinSeamArcs(Workspace& ws);
 
-// Both paths end here: mergedList to finalList to outLines.
-void outputPolyline(Workspace& ws);
+// Both paths end here: mergedList to finalList to the shapes.
+void shapePolyline(Workspace& ws);
 void groupByLength(Workspace& ws);
 void copyToFinal(Workspace& ws, std::int64_t index);
 void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast);
-void writeFinalList(Workspace& ws);
+void shapeFinalList(Workspace& ws);
 
-// Chooses the path by bulgeCount and runs it.
+// Chooses the path by bulgeCount and runs it: the polyline's shapes.
 void convertPolyline(Workspace& ws);
 
 }  // namespace arkivo

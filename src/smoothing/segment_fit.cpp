@@ -3,7 +3,7 @@
 // vertex and its two neighbours.
 #include <cstddef>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
 #include "smoothing/run_arc.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/angles.h"
 #include "platform/toolkit.h"
 

@@ -14,7 +14,7 @@
 #include "dxf/entity_walk.h"
 #include "dxf/lwpolyline_points.h"
 #include "dxf/file_ops.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "dxf/vertex_reading.h"
 #include "model/angles.h"
 #include "model/messages.h"

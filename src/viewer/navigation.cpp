@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "viewer/drawing.h"
 
 namespace arkivo {

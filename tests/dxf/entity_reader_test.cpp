@@ -8,7 +8,7 @@
 #include "drawing_text.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "dxf/writer.h"
 #include "fake_toolkit.h"
 #include "temp_dir.h"

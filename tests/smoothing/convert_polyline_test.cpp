@@ -8,7 +8,7 @@
 
 #include "dxf/entity_reader.h"
 #include "dxf/line_reader.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "smoothing/pipeline.h"

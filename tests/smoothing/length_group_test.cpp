@@ -9,6 +9,7 @@
 
 #include "element_builders.h"
 #include "fake_toolkit.h"
+#include "dxf/writer.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
@@ -63,6 +64,10 @@ struct LengthGroup : ::testing::Test {
     }
     // A row's cells where a row of every cell would hold them: a CIRCLE row
     // leaves its angle cells empty.
+    // The rows the reader writes of the shapes.
+    void writeRows() {
+        for (const OutputPiece& piece : ws->polylineOutput) addShapeRow(*ws, piece.shape);
+    }
     std::vector<std::string> row(std::int64_t r) const {
         std::vector<std::string> cells;
         for (std::string_view c : ws->outLines.cells(r)) cells.emplace_back(c);
@@ -210,7 +215,8 @@ TEST_F(LengthGroup, a_run_that_closes_on_itself_is_written_as_a_circle) {
     ring.back().enY = ring.front().stY;
     setMerged(ring);
     ws->conditions.lim = 6;  // the six arcs add up to 6.28
-    outputPolyline(*ws);
+    shapePolyline(*ws);
+    writeRows();
     ASSERT_EQ(ws->finalCount, 1);
     EXPECT_FALSE(ws->primitives.coincidentPoints);
     ASSERT_EQ(ws->outLines.size(), 1);
@@ -255,7 +261,8 @@ TEST_F(LengthGroup, each_final_element_becomes_one_row) {
         ws->outLines.clear();
         ws->finalList[0] = c.element;
         ws->finalCount = 1;
-        writeFinalList(*ws);
+        shapeFinalList(*ws);
+        writeRows();
         ASSERT_EQ(ws->outLines.size(), 1);
         const std::vector<std::string> cells = {row(0)[0], row(0)[8], row(0)[10],
                                                 row(0)[12], row(0)[14], row(0)[16]};

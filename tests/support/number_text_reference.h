@@ -1,7 +1,7 @@
-// The number texts of dxf/number_text.cpp as they were before their fast
-// paths: every decimal read through from_chars, every coordinate
-// written through printf. Kept whole, so that the fast paths are proven
-// against what the program did, not against themselves.
+// The number texts of model/number_text.cpp in their plain form, without
+// fast paths: every decimal read through from_chars, every coordinate written
+// through printf. An oracle of its own, so that the fast paths are proven
+// against the plain form, not against themselves.
 #pragma once
 
 #include <charconv>

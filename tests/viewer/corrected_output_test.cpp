@@ -7,7 +7,7 @@
 #include "drawing_text.h"
 #include "dxf/entity_reader.h"
 #include "dxf/line_reader.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "dxf/writer.h"
 #include "fake_toolkit.h"
 #include "fake_viewer_window.h"

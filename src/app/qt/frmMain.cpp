@@ -22,7 +22,7 @@
 #include "app/qt/frmRight.h"
 #include "app/qt/number_box.h"
 #include "app/source_selection.h"
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/messages.h"
 #include "model/settings_names.h"
 

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "model/settings_names.h"
 #include "viewer/corrected_output.h"
 #include "viewer/drawing.h"

@@ -1,4 +1,4 @@
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 
 #include <array>
 #include <bit>

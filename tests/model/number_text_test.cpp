@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dxf/number_text.h"
+#include "model/number_text.h"
 #include "number_text_reference.h"
 
 namespace arkivo {
@@ -227,12 +227,11 @@ TEST(number_text, round_clean_agrees_with_its_text_at_halves_and_borders) {
     }
 }
 
-// The fast paths against the number texts as they were
+// The fast paths against the plain number texts
 // (tests/support/number_text_reference.h), on values of every kind a drawing
 // or a conversion gives and on the borders of each path. The count is
-// ARKIVO_PROOF_VALUES when set (the proof quoted in the issue note ran
-// hundreds of millions in a release build), else a count the sanitizer build
-// runs in a second or two.
+// ARKIVO_PROOF_VALUES when set (a release build runs hundreds of millions in
+// minutes), else a count the sanitizer build runs in a second or two.
 long proofValues() {
     const char* v = std::getenv("ARKIVO_PROOF_VALUES");
     return v && *v ? std::atol(v) : 200000;
