@@ -381,15 +381,21 @@ struct Viewer {
         return QRect(-form.canvasWidget()->pos(), form.viewport()->size());
     }
 
-    // The documented redraw, painted, with nothing kept from before: as after
-    // loading, a margin step or a new mapping area.
+    // The documented redraw, painted, with nothing kept from before: the
+    // mapping area is one pixel smaller and larger in turn, so that every
+    // row lands elsewhere, as after a new mapping area or a margin step.
     double redraw() {
+        const int by = smaller_ ? 1 : -1;
+        smaller_ = !smaller_;
+        vs.viewW = static_cast<std::int16_t>(vs.viewW + by);
+        vs.viewH = static_cast<std::int16_t>(vs.viewH + by);
         return timeOf([&] {
             form.canvas().clear();
             refreshView(vs, form);
             QApplication::processEvents();
         });
     }
+    bool smaller_ = false;
 
     // The floor: the same rows painted straight into an image of the viewport.
     double floor(QImage& image) {
