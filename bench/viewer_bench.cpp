@@ -1,17 +1,21 @@
-// The viewer on a realistic pair of about 20000 rows: plates with rounded
-// outlines and round holes, drawn as polylines and converted by the real run.
-// Each figure is set against a floor measured in the same run:
-// - a full redraw (Syuturyoku into the retained list, then painting the list
-//   into a 1000 x 800 image) against Syuturyoku painting the same primitives
-//   straight into the image with QPainter;
-// - Syuturyoku alone, against that same floor;
-// - repainting a canvas zoomed to 15 times the viewport against repainting
-//   the unzoomed one;
-// - loading both files against merely reading them and splitting them into lines;
-// - in the viewer window itself (offscreen, 1280 x 900): one mouse move during
-//   a rectangle drag, and one small step of either scroll bar on a zoomed
-//   canvas, each against the documented full redraw (canvas cleared, every
-//   row drawn, the viewport painted) of the same run.
+// The viewer on realistic pairs of drawings: plates with rounded outlines,
+// round holes and a few carried LINEs, drawn as polylines and converted by
+// the real run. Two sizes: about 20,000 rows and about 1,000,000 rows (the
+// argument of each benchmark is the number of plates). Each figure is set
+// against a floor measured in the same run:
+// - loading both files against merely reading them and splitting them into
+//   lines;
+// - in an image: a full redraw (Syuturyoku into the retained list, then the
+//   list painted) against Syuturyoku painting the same primitives straight
+//   into the image with QPainter; repainting a canvas zoomed to 15 times the
+//   viewport against repainting the unzoomed one;
+// - in the viewer window itself (offscreen, 1280 x 900), fitted and zoomed to
+//   3.375 times the viewport: the documented redraw (nothing kept from
+//   before, the canvas cleared, every row drawn, the viewport painted)
+//   against Syuturyoku painting straight with QPainter only the primitives
+//   that reach the viewport; one mouse move during a rectangle drag, one
+//   small step of either scroll bar, and one pick, each against that redraw.
+// Times are the processor time of the thread that runs the viewer.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,6 +30,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -37,6 +43,7 @@
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
 #include "viewer/loading.h"
+#include "viewer/picking.h"
 #include "bench_support.h"
 #include "viewer/navigation.h"
 #include "viewer/qt/Form5.h"
@@ -150,8 +157,10 @@ void addPlate(std::string& out, double x0, double y0) {
     }
 }
 
-// 125 plates of 148 red and 12 blue rows: 20000 rows.
-constexpr int kPlates = 125;
+// Plates of 148 red and 12 blue rows: 125 give 20,000 rows, 6250 give
+// 1,000,000.
+constexpr int kSmallPair = 125;
+constexpr int kLargePair = 6250;
 
 // The source drawing as its backup, converted by the run into the ".dxf".
 struct Pair {
@@ -162,14 +171,16 @@ struct Pair {
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     ListWindow window;
 
-    Pair() {
-        folder = std::filesystem::temp_directory_path() / "arkivo-viewer-bench";
+    explicit Pair(int plates) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("arkivo-viewer-bench-" + std::to_string(plates));
         std::filesystem::create_directories(folder);
         backup = (folder / "plates.bak").string();
         converted = (folder / "plates.dxf").string();
+        const int perRow = static_cast<int>(std::ceil(std::sqrt(plates * 150.0 / 230.0)));
         std::string text;
         for (const char* l : {"  0", "SECTION", "  2", "ENTITIES"}) put(text, l);
-        for (int i = 0; i < kPlates; ++i) addPlate(text, 230.0 * (i % 14), 150.0 * (i / 14));
+        for (int i = 0; i < plates; ++i) addPlate(text, 230.0 * (i % perRow), 150.0 * (i / perRow));
         for (const char* l : {"  0", "ENDSEC", "  0", "EOF"}) put(text, l);
         std::ofstream(backup, std::ios::binary) << text;
         DefaultSettings store;
@@ -188,13 +199,32 @@ struct Pair {
     }
 };
 
-Pair& pair() {
-    static Pair p;
-    return p;
+Pair& pair(std::int64_t plates) {
+    static std::map<std::int64_t, std::unique_ptr<Pair>> pairs;
+    auto& p = pairs[plates];
+    if (!p) p = std::make_unique<Pair>(static_cast<int>(plates));
+    return *p;
 }
 
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The processor time of this thread: two cores shared with other work make
+// elapsed times swing, and every step measured here runs on this thread.
+template <typename F>
+double timeOf(F&& f) {
+    return timed(std::forward<F>(f)).cpu;
+}
+
+// The times of one step over the iterations; figures are set from medians,
+// which a burst of other work on the machine moves least.
+struct Times {
+    std::vector<double> all;
+    double add(double t) {
+        all.push_back(t);
+        return t;
+    }
+    double ms() const { return median(all) * 1e3; }
+    double operator/(const Times& floor) const { return median(all) / median(floor.all); }
+};
 
 constexpr int kImageW = 1000;
 constexpr int kImageH = 800;
@@ -206,48 +236,43 @@ void mapTo(ViewerState& vs, int w, int h) {
 }
 
 void fullRedraw(benchmark::State& state) {
-    Pair& p = pair();
+    Pair& p = pair(state.range(0));
     ViewerState& vs = *p.vs;
     mapTo(vs, kImageW, kImageH);
     QImage image(kImageW, kImageH, QImage::Format_RGB32);
     DrawingList list;
     const QRect all(0, 0, kImageW, kImageH);
-    double retained = 0, direct = 0, alone = 0;
+    Times retained, direct, alone;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        image.fill(Qt::white);
-        {
+        direct.add(timeOf([&] {
+            image.fill(Qt::white);
             QPainter painter(&image);
             DirectCanvas canvas(painter);
             Syuturyoku(vs, canvas);
-        }
-        auto t1 = Clock::now();
-        direct += seconds(t1 - t0);
-
-        t0 = Clock::now();
-        list.clear();
-        Syuturyoku(vs, list);
-        const auto t2 = Clock::now();
-        image.fill(Qt::white);
-        {
+        }));
+        double built = 0;
+        const double whole = timeOf([&] {
+            built = timeOf([&] {
+                list.clear();
+                Syuturyoku(vs, list);
+            });
+            image.fill(Qt::white);
             QPainter painter(&image);
             paintDrawOps(painter, list.ops(), all);
-        }
-        t1 = Clock::now();
-        alone += seconds(t2 - t0);
-        retained += seconds(t1 - t0);
-        state.SetIterationTime(seconds(t1 - t0));
+        });
+        alone.add(built);
+        retained.add(whole);
+        state.SetIterationTime(whole);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = vs.rowCount;
+    state.counters["rows"] = static_cast<double>(vs.rowCount);
     state.counters["ratio_to_direct"] = retained / direct;
-    state.counters["direct_ms"] = direct / n * 1e3;
-    state.counters["syuturyoku_ms"] = alone / n * 1e3;
+    state.counters["direct_ms"] = direct.ms();
+    state.counters["syuturyoku_ms"] = alone.ms();
     state.counters["syuturyoku_to_direct"] = alone / direct;
 }
 
 void zoomedRepaint(benchmark::State& state) {
-    Pair& p = pair();
+    Pair& p = pair(state.range(0));
     ViewerState& vs = *p.vs;
     DrawingList unzoomed, zoomed;
     mapTo(vs, kImageW, kImageH);
@@ -259,29 +284,23 @@ void zoomedRepaint(benchmark::State& state) {
     const QRect middle(7 * kImageW, 7 * kImageH, kImageW, kImageH);
     const QRect all(0, 0, kImageW, kImageH);
     QImage image(kImageW, kImageH, QImage::Format_RGB32);
-    double plain = 0, large = 0;
+    Times plain, large;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        image.fill(Qt::white);
-        {
+        plain.add(timeOf([&] {
+            image.fill(Qt::white);
             QPainter painter(&image);
             paintDrawOps(painter, unzoomed.ops(), all);
-        }
-        auto t1 = Clock::now();
-        plain += seconds(t1 - t0);
-        t0 = Clock::now();
-        image.fill(Qt::white);
-        {
+        }));
+        const double t = timeOf([&] {
+            image.fill(Qt::white);
             QPainter painter(&image);
             painter.translate(-middle.topLeft());
             paintDrawOps(painter, zoomed.ops(), middle);
-        }
-        t1 = Clock::now();
-        large += seconds(t1 - t0);
-        state.SetIterationTime(seconds(t1 - t0));
+        });
+        state.SetIterationTime(large.add(t));
     }
     state.counters["ratio_to_unzoomed"] = large / plain;
-    state.counters["unzoomed_ms"] = plain / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["unzoomed_ms"] = plain.ms();
 }
 
 std::size_t splitLines(const std::string& path) {
@@ -293,117 +312,255 @@ std::size_t splitLines(const std::string& path) {
 }
 
 void loadPair(benchmark::State& state) {
-    Pair& p = pair();
+    Pair& p = pair(state.range(0));
     BenchToolkit tk;
     auto ws = Workspace::create(tk);
     auto vs = ViewerState::create(*ws);
     ListWindow window;
-    double load = 0, read = 0;
+    // The first load into a fresh state also grows the tables; later ones
+    // find them grown, as the window's state does from its second drawing on.
+    const double firstRead =
+        timeOf([&] { benchmark::DoNotOptimize(splitLines(p.backup) + splitLines(p.converted)); });
+    const double firstLoad = timeOf([&] { loadViewer(*vs, window, p.backup, ""); });
+    state.counters["first_load_to_reading"] = firstLoad / firstRead;
+    Times load, read;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(splitLines(p.backup) + splitLines(p.converted));
-        auto t1 = Clock::now();
-        read += seconds(t1 - t0);
-        t0 = Clock::now();
-        loadViewer(*vs, window, p.backup, "");
-        t1 = Clock::now();
-        load += seconds(t1 - t0);
-        state.SetIterationTime(seconds(t1 - t0));
+        read.add(timeOf([&] { benchmark::DoNotOptimize(splitLines(p.backup) + splitLines(p.converted)); }));
+        state.SetIterationTime(load.add(timeOf([&] { loadViewer(*vs, window, p.backup, ""); })));
     }
-    state.counters["rows"] = vs->rowCount;
+    state.counters["rows"] = static_cast<double>(vs->rowCount);
     state.counters["ratio_to_reading"] = load / read;
-    state.counters["load_ms"] = load / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["load_ms"] = load.ms();
+    state.counters["reading_ms"] = read.ms();
 }
 
-// The viewer window on the pair, shown on the offscreen screen.
+// Syuturyoku painting straight into an image of the viewport: every row
+// mapped and recorded as documented, and only the primitives that reach the
+// viewport handed to QPainter.
+class CulledDirectCanvas : public DirectCanvas {
+public:
+    CulledDirectCanvas(QPainter& p, const QRect& visible) : DirectCanvas(p), box_(visible) {}
+    void setPixel(float x, float y, Rgb c) override {
+        if (reaches(x - 1, y - 1, x + 2, y + 2)) DirectCanvas::setPixel(x, y, c);
+    }
+    void line(float x1, float y1, float x2, float y2, Rgb c) override {
+        if (reaches(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2, std::max(y1, y2) + 2))
+            DirectCanvas::line(x1, y1, x2, y2, c);
+    }
+    void circle(float cx, float cy, float r, Rgb c) override {
+        if (reaches(cx - r - 1, cy - r - 1, cx + r + 2, cy + r + 2)) DirectCanvas::circle(cx, cy, r, c);
+    }
+    void arc(float cx, float cy, float r, double sa, double ea, Rgb c) override {
+        if (reaches(cx - r - 1, cy - r - 1, cx + r + 2, cy + r + 2)) DirectCanvas::arc(cx, cy, r, sa, ea, c);
+    }
+
+private:
+    bool reaches(float l, float t, float r, float b) const {
+        return !(r < box_.left() || l > box_.right() + 1 || b < box_.top() || t > box_.bottom() + 1);
+    }
+    QRect box_;
+};
+
+// The viewer window on a pair, shown on the offscreen screen, fitted or
+// zoomed three steps (3.375 times the viewport) about the middle.
 struct Viewer {
     DefaultSettings store;
+    ViewerState& vs;
     Form5 form;
-    explicit Viewer(ViewerState& vs) : form(store, vs) {
+    Viewer(ViewerState& state, bool zoomed) : vs(state), form(store, state) {
         form.showViewer();
         form.resize(1280, 900);
         QApplication::processEvents();
+        if (zoomed)
+            for (int i = 0; i < 3; ++i) zoomIn(vs, form);
+        QApplication::processEvents();
+    }
+    ~Viewer() { fitView(vs, form); }
+
+    QRect visible() const {
+        return QRect(-form.canvasWidget()->pos(), form.viewport()->size());
+    }
+
+    // The documented redraw, painted, with nothing kept from before: the
+    // mapping area is one pixel smaller and larger in turn, so that every
+    // row lands elsewhere, as after a new mapping area or a margin step.
+    double redraw() {
+        const int by = smaller_ ? 1 : -1;
+        smaller_ = !smaller_;
+        vs.viewW = static_cast<std::int16_t>(vs.viewW + by);
+        vs.viewH = static_cast<std::int16_t>(vs.viewH + by);
+        return timeOf([&] {
+            form.canvas().clear();
+            refreshView(vs, form);
+            QApplication::processEvents();
+        });
+    }
+    bool smaller_ = false;
+
+    // The floor: the same rows painted straight into an image of the viewport.
+    double floor(QImage& image) {
+        const QRect v = visible();
+        return timeOf([&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(-v.topLeft());
+            CulledDirectCanvas canvas(painter, v);
+            Syuturyoku(vs, canvas);
+        });
     }
 };
 
-// The documented redraw, painted.
-double timedFullRedraw(Form5& form, ViewerState& vs) {
-    const auto t0 = Clock::now();
-    form.canvas().clear();
-    refreshView(vs, form);
-    QApplication::processEvents();
-    return seconds(Clock::now() - t0);
-}
+// Ratios of one step against the redraw and of the redraw against its floor.
+struct WindowFigures {
+    Times redraw, floor, step;
+    void report(benchmark::State& state, const char* stepName) const {
+        state.counters["redraw_ms"] = redraw.ms();
+        state.counters["floor_ms"] = floor.ms();
+        state.counters["redraw_to_floor"] = redraw / floor;
+        state.counters[std::string(stepName) + "_ms"] = step.ms();
+        state.counters[std::string(stepName) + "_to_redraw"] = step / redraw;
+    }
+};
 
 void dragMove(benchmark::State& state) {
-    ViewerState& vs = *pair().vs;
-    Viewer viewer(vs);
+    Pair& p = pair(state.range(0));
+    ViewerState& vs = *p.vs;
+    Viewer viewer(vs, state.range(1) != 0);
     Form5& form = viewer.form;
-    armRectangleZoom(vs, form);
-    canvasPressed(vs, form, true, 100, 100);
-    const int replaysBefore = form.canvasWidget()->replays();
-    double redraw = 0, move = 0;
+    QImage image(viewer.visible().size(), QImage::Format_RGB32);
+    WindowFigures f;
     int k = 0;
     for (auto _ : state) {
-        redraw += timedFullRedraw(form, vs);
-        ++k;
-        const auto t0 = Clock::now();
-        canvasMoved(vs, form, static_cast<float>(300 + k % 400), static_cast<float>(250 + k % 300));
+        f.floor.add(viewer.floor(image));
+        f.redraw.add(viewer.redraw());
+        armRectangleZoom(vs, form);
+        const QRect v = viewer.visible();
+        canvasPressed(vs, form, true, static_cast<float>(v.left() + 100), static_cast<float>(v.top() + 100));
         QApplication::processEvents();
-        const auto t1 = Clock::now();
-        move += seconds(t1 - t0);
-        state.SetIterationTime(seconds(t1 - t0));
+        double moves = 0;
+        for (int i = 0; i < 10; ++i, ++k)
+            moves += timeOf([&] {
+                canvasMoved(vs, form, static_cast<float>(v.left() + 300 + k % 400),
+                            static_cast<float>(v.top() + 250 + k % 300));
+                QApplication::processEvents();
+            });
+        state.SetIterationTime(f.step.add(moves / 10));
+        hideBand(form);
+        vs.frameZoomArmed = 0;
+        vs.startX = vs.startY = 0;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = vs.rowCount;
-    state.counters["ratio_to_full_redraw"] = move / redraw;
-    state.counters["move_ms"] = move / n * 1e3;
-    state.counters["full_redraw_ms"] = redraw / n * 1e3;
-    // One replay per full redraw and none per move: the moves paint from the cache.
-    state.counters["replays_per_iteration"] = (form.canvasWidget()->replays() - replaysBefore) / n;
-    clearBand(vs, form);
+    state.counters["rows"] = static_cast<double>(vs.rowCount);
+    f.report(state, "move");
 }
 
 void scrollStep(benchmark::State& state) {
-    ViewerState& vs = *pair().vs;
-    Viewer viewer(vs);
+    Pair& p = pair(state.range(0));
+    ViewerState& vs = *p.vs;
+    Viewer viewer(vs, true);
     Form5& form = viewer.form;
-    for (int i = 0; i < 3; ++i) zoomIn(vs, form);  // 3.375 times the viewport
-    QApplication::processEvents();
     auto* hBar = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
     auto* vBar = form.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
-    double redraw = 0, vertical = 0, horizontal = 0;
+    QImage image(viewer.visible().size(), QImage::Format_RGB32);
+    WindowFigures f;
+    Times vertical, horizontal;
     int k = 0;
     const auto step = [&](QScrollBar* bar) {
         const int next = bar->value() + (k % 40 < 20 ? 1 : -1) * bar->singleStep();
-        const auto t0 = Clock::now();
-        bar->setValue(next);
-        QApplication::processEvents();
-        return seconds(Clock::now() - t0);
+        return timeOf([&] {
+            bar->setValue(next);
+            QApplication::processEvents();
+        });
     };
     for (auto _ : state) {
-        redraw += timedFullRedraw(form, vs);
+        f.floor.add(viewer.floor(image));
+        f.redraw.add(viewer.redraw());
         ++k;
-        const double v = step(vBar);
-        const double h = step(hBar);
-        vertical += v;
-        horizontal += h;
-        state.SetIterationTime(std::max(v, h));
+        const double v = vertical.add(step(vBar));
+        const double h = horizontal.add(step(hBar));
+        state.SetIterationTime(f.step.add(std::max(v, h)));
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["vertical_ms"] = vertical / n * 1e3;
-    state.counters["horizontal_ms"] = horizontal / n * 1e3;
-    state.counters["full_redraw_ms"] = redraw / n * 1e3;
-    state.counters["vertical_to_full_redraw"] = vertical / redraw;
-    state.counters["horizontal_to_full_redraw"] = horizontal / redraw;
-    fitView(vs, form);
+    state.counters["rows"] = static_cast<double>(vs.rowCount);
+    f.report(state, "slower_step");
+    state.counters["vertical_ms"] = vertical.ms();
+    state.counters["horizontal_ms"] = horizontal.ms();
+    state.counters["vertical_to_redraw"] = vertical / f.redraw;
+    state.counters["horizontal_to_redraw"] = horizontal / f.redraw;
 }
 
-BENCHMARK(fullRedraw)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(zoomedRepaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(loadPair)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(dragMove)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(scrollStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+// A pixel on the outline of the blue circle nearest the middle of the
+// viewport, and its row.
+std::pair<std::int64_t, QPointF> blueCircleNear(const ViewerState& vs, QPointF middle) {
+    std::int64_t best = 0;
+    double bestDistance = 0;
+    for (std::int64_t i = 1; i < vs.rowCount; ++i) {
+        const ViewRow& r = vs.row(i);
+        if (r[col::kKind] != kCircleRow || r[col::kFromBackup] == 1) continue;
+        const ScreenRow& s = vs.screen(i);
+        const double d = std::hypot(s[5] - middle.x(), s[6] - middle.y());
+        if (best == 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    const ScreenRow& s = vs.screen(best);
+    return {best, QPointF(s[5] + s[7], s[6])};
+}
+
+void pick(benchmark::State& state) {
+    Pair& p = pair(state.range(0));
+    ViewerState& vs = *p.vs;
+    Viewer viewer(vs, state.range(1) != 0);
+    Form5& form = viewer.form;
+    QImage image(viewer.visible().size(), QImage::Format_RGB32);
+    viewer.redraw();
+    // Two circles in turn, so that every pick moves the highlight.
+    const QRectF v = viewer.visible();
+    const QPointF atFirst = blueCircleNear(vs, v.center()).second;
+    const QPointF atSecond = blueCircleNear(vs, v.center() + QPointF(v.width() / 4, 0)).second;
+    WindowFigures f;
+    bool hits = true;
+    int k = 0;
+    // The first pick after a redraw may build what the later ones use.
+    Times first;
+    for (auto _ : state) {
+        f.floor.add(viewer.floor(image));
+        f.redraw.add(viewer.redraw());
+        double picks = 0;
+        for (int i = 0; i < 4; ++i, ++k) {
+            const QPointF at = k % 2 ? atSecond : atFirst;
+            const double t = timeOf([&] {
+                leftClickPick(vs, form, at.x(), at.y());
+                QApplication::processEvents();
+            });
+            if (i == 0)
+                first.add(t);
+            else
+                picks += t;
+            // Another row under the mouse may come first in the table; some row is hit.
+            hits = hits &&
+                   std::any_of(vs.viewTable.begin() + 1, vs.viewTable.begin() + vs.rowCount,
+                               [](const ViewRow& r) { return r[col::kColour] == 3; });
+        }
+        state.SetIterationTime(f.step.add(picks / 3));
+    }
+    if (!hits) state.SkipWithError("a pick hit nothing");
+    state.counters["rows"] = static_cast<double>(vs.rowCount);
+    f.report(state, "pick");
+    state.counters["first_pick_to_redraw"] = first / f.redraw;
+}
+
+// Plates, and for the window: fitted (0) or zoomed (1).
+void sizes(benchmark::internal::Benchmark* b) {
+    for (const int plates : {kSmallPair, kLargePair}) b->Arg(plates);
+}
+void sizesAndViews(benchmark::internal::Benchmark* b) {
+    for (const int plates : {kSmallPair, kLargePair})
+        for (const int zoomed : {0, 1}) b->Args({plates, zoomed});
+}
+
+BENCHMARK(loadPair)->Apply(sizes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRedraw)->Apply(sizes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(zoomedRepaint)->Apply(sizes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragMove)->Apply(sizesAndViews)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollStep)->Apply(sizes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(pick)->Apply(sizesAndViews)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arkivo::bench

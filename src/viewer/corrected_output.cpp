@@ -13,7 +13,7 @@ namespace {
 
 // The colour a row will have after re-marking: the file is decided before
 // the table is touched, so a refused write leaves the table as it was.
-bool writtenRow(const ViewerState& vs, int i) {
+bool writtenRow(const ViewerState& vs, std::int64_t i) {
     const double colour = vs.row(i)[col::kColour];
     const bool blue = colour == kConvertedColour || (i >= 1 && colour != kBackupColour);
     return blue && convertedRow(vs, i);
@@ -29,7 +29,7 @@ std::string correctedDrawing(const ViewerState& vs) {
 
     std::string out;
     appendHeader(out);
-    for (int i = 0; i < vs.rowCount; ++i) {
+    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         if (!writtenRow(vs, i)) continue;
         const ViewRow& r = vs.row(i);
         const double kind = r[col::kKind];

@@ -44,7 +44,7 @@ struct Mapping {
 // Adjusted arcs may hold a negative angle; it is drawn a turn further on.
 double drawnAngle(double a) { return a < 0 ? a + kTwoPi : a; }
 
-void drawPointWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+void drawPointWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = vs.row(i);
     ScreenRow& s = vs.screen(i);
     const float x = m.px(r[col::kX1]), y = m.py(r[col::kY1]);
@@ -53,7 +53,7 @@ void drawPointWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
     canvas.setPixel(x, y, pointColour(r[col::kColour]));
 }
 
-void writeLineWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+void writeLineWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = vs.row(i);
     ScreenRow& s = vs.screen(i);
     const float x1 = m.px(r[col::kX1]), y1 = m.py(r[col::kY1]);
@@ -65,7 +65,7 @@ void writeLineWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
     canvas.line(x1, y1, x2, y2, lineColour(r[col::kColour]));
 }
 
-void writeCircleWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+void writeCircleWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = vs.row(i);
     ScreenRow& s = vs.screen(i);
     const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
@@ -76,7 +76,7 @@ void writeCircleWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
     canvas.circle(cx, cy, radius, lineColour(r[col::kColour]));
 }
 
-void writeARCWith(ViewerState& vs, Canvas& canvas, int i, const Mapping& m) {
+void writeARCWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = vs.row(i);
     ScreenRow& s = vs.screen(i);
     const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
@@ -139,7 +139,7 @@ void Syuturyoku(ViewerState& vs, Canvas& canvas) {
     // would compute afresh are computed once.
     const Mapping m(vs);
     canvas.beginPass();
-    for (int i = 0; i < vs.rowCount; ++i) {
+    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         const double kind = vs.row(i)[col::kKind];
         if (kind == kPointRow)
             drawPointWith(vs, canvas, i, m);
@@ -153,22 +153,22 @@ void Syuturyoku(ViewerState& vs, Canvas& canvas) {
     canvas.endPass();
 }
 
-void drawPoint(ViewerState& vs, Canvas& canvas, int i) {
+void drawPoint(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     drawPointWith(vs, canvas, i, Mapping(vs));
 }
 
 
-void writeLine(ViewerState& vs, Canvas& canvas, int i) {
+void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     writeLineWith(vs, canvas, i, Mapping(vs));
 }
 
 
-void writeCircle(ViewerState& vs, Canvas& canvas, int i) {
+void writeCircle(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     writeCircleWith(vs, canvas, i, Mapping(vs));
 }
 
 
-void writeARC(ViewerState& vs, Canvas& canvas, int i) {
+void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     writeARCWith(vs, canvas, i, Mapping(vs));
 }
 

@@ -21,10 +21,10 @@ void refreshView(ViewerState& vs, ViewerWindow& win);
 // Draws rows 0 to rowCount - 1 in table order, over what the canvas holds.
 void Syuturyoku(ViewerState& vs, Canvas& canvas);
 
-void drawPoint(ViewerState& vs, Canvas& canvas, int i);
-void writeLine(ViewerState& vs, Canvas& canvas, int i);
-void writeARC(ViewerState& vs, Canvas& canvas, int i);
-void writeCircle(ViewerState& vs, Canvas& canvas, int i);
+void drawPoint(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void writeCircle(ViewerState& vs, Canvas& canvas, std::int64_t i);
 
 // The grid button and the Enter key in the grid width box.
 void toggleGrid(ViewerState& vs, ViewerWindow& win);

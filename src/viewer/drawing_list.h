@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "viewer/canvas.h"
@@ -32,6 +33,10 @@ PixelBox boundsOf(const DrawOp& op);
 
 class DrawingList : public Canvas {
 public:
+    // How far a change may be repaired by repainting boxes of the canvas.
+    // More changed operations than this are repainted as a whole.
+    static constexpr std::size_t kMostChangedOps = 256;
+
     void clear() override;
     void setPixel(float x, float y, Rgb colour) override;
     void line(float x1, float y1, float x2, float y2, Rgb colour) override;
@@ -46,8 +51,16 @@ public:
     // the one before it leaves it as it was.
     std::uint64_t revision() const { return revision_; }
 
+    // The parts of the canvas whose pixels may differ between the picture at
+    // `revision` and the picture now; nothing when the whole may differ. A
+    // clear followed by a pass that draws the rows as before, or with a few
+    // of them changed, so changes only where those few lie.
+    std::optional<std::vector<PixelBox>> changedSince(std::uint64_t revision) const;
+
 private:
     void add(const DrawOp& op);
+    void changed(bool everything, const PixelBox* box = nullptr);
+    void compareWithShelf();
 
     std::vector<DrawOp> ops_;
     std::uint64_t revision_ = 0;
@@ -56,6 +69,26 @@ private:
     // The last kept pass, as long as nothing has been drawn after it.
     bool lastPassAtEnd_ = false;
     std::size_t lastPassStart_ = 0;
+
+    // What the last clear took away, while nothing but a pass has been drawn
+    // since: the pass drawn next is compared with the pass it held.
+    std::vector<DrawOp> shelf_;
+    bool shelved_ = false;
+    bool shelfPassAtEnd_ = false;
+    std::size_t shelfPassStart_ = 0;
+
+    // The boxes of each change of revision since `changesFrom_`, or a change
+    // of the whole canvas (a clear, a long pass).
+    struct Change {
+        std::uint64_t revision;
+        PixelBox box;
+        bool whole;
+    };
+    std::vector<Change> changes_;
+    std::uint64_t changesFrom_ = 0;
+    // Revisions that only a clear made, whose picture a pass then took back:
+    // a picture at one of them is repainted as a whole.
+    std::vector<std::uint64_t> passing_;
 };
 
 }  // namespace arkivo

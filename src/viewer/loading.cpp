@@ -36,11 +36,25 @@ float single(double v) {
     return static_cast<float>(v);
 }
 
-// The row the next item goes to, made when the table has none there yet.
+// Row i of a table, made (cleared) when the table has none there yet. Only
+// the rows needed are made: clearing rows ahead of the drawing costs a pass
+// over memory the size of the table, and the vector doubles its capacity
+// on its own.
+template <typename Row>
+Row& madeRow(std::vector<Row>& table, std::int64_t i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (table.size() == at)
+        table.emplace_back();
+    else if (table.size() < at)
+        table.resize(at + 1);
+    return table[at];
+}
+
+// The row the next item goes to.
 ViewRow& nextRow(ViewerState& vs) {
     vs.ws.checkCount(vs.rowCount + 1);
-    grownTo(vs.screenTable, vs.rowCount);
-    return grownTo(vs.viewTable, vs.rowCount);
+    madeRow(vs.screenTable, vs.rowCount);
+    return madeRow(vs.viewTable, vs.rowCount);
 }
 
 double fromBackup(const ViewerState& vs) { return vs.loadColour == kBackupColour ? 1 : 0; }
@@ -265,13 +279,16 @@ namespace {
 void loadEntities(ViewerState& vs, const std::string& path, std::string_view content) {
     Toolkit& tk = vs.ws.toolkit;
 
-    // Points first: a POINT takes row 0 whatever stands before it.
-    LineReader points = LineReader::borrowing(content);
-    forEachEntity(points, [&](std::string_view name) -> std::optional<ReaderEnd> {
-        if (name != "POINT") return std::nullopt;
-        readPointEntity(vs, points);
-        return ReaderEnd::AtName;
-    });
+    // Points first: a POINT takes row 0 whatever stands before it. A text
+    // without the word has none, and is spared a walk over all of it.
+    if (content.find("POINT") != std::string_view::npos) {
+        LineReader points = LineReader::borrowing(content);
+        forEachEntity(points, [&](std::string_view name) -> std::optional<ReaderEnd> {
+            if (name != "POINT") return std::nullopt;
+            readPointEntity(vs, points);
+            return ReaderEnd::AtName;
+        });
+    }
 
     LineReader in = LineReader::borrowing(content);
     forEachDrawnEntity(vs.ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {

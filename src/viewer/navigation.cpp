@@ -81,7 +81,7 @@ void abandonZoom(ViewerState& vs, NavigationWindow& win) {
 }
 
 void shiftCoordinates(ViewerState& vs, double by) {
-    for (int i = 0; i < vs.rowCount; ++i) {
+    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         ViewRow& r = vs.row(i);
         const double kind = r[col::kKind];
         const int last = kind == kArcRow || kind == kCircleRow ? col::kCy : col::kY2;

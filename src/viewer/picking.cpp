@@ -46,7 +46,7 @@ bool arcHit(const ViewRow& row, const ScreenRow& s, float X, float Y) {
     return (sa + kTwoPiSingle <= t && t <= kTwoPiSingle) || (0 <= t && t <= ea);
 }
 
-bool hit(const ViewerState& vs, int i, float X, float Y) {
+bool hit(const ViewerState& vs, std::int64_t i, float X, float Y) {
     const ViewRow& r = vs.row(i);
     if (!(r[col::kFlag] >= 0) || r[col::kColour] != kConvertedColour || !convertedRow(vs, i))
         return false;
@@ -60,11 +60,11 @@ bool hit(const ViewerState& vs, int i, float X, float Y) {
 }  // namespace
 
 void remarkRows(ViewerState& vs) {
-    for (int i = 1; i < vs.rowCount; ++i)
+    for (std::int64_t i = 1; i < vs.rowCount; ++i)
         if (vs.row(i)[col::kColour] != kBackupColour) vs.row(i)[col::kColour] = kConvertedColour;
 }
 
-bool convertedRow(const ViewerState& vs, int i) { return vs.row(i)[col::kFromBackup] != 1; }
+bool convertedRow(const ViewerState& vs, std::int64_t i) { return vs.row(i)[col::kFromBackup] != 1; }
 
 void leftClickPick(ViewerState& vs, ViewerWindow& win, double X, double Y) {
     win.setSliderValue(0);
@@ -79,10 +79,10 @@ void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y) {
     refreshView(vs, win);
 
     const float x = single(X), y = single(Y);
-    for (int i = 1; i < vs.rowCount; ++i) {
+    for (std::int64_t i = 1; i < vs.rowCount; ++i) {
         if (!hit(vs, i, x, y)) continue;
         presLine(vs, win, i);
-        if (vs.row(i)[col::kKind] == kArcRow) vs.selectedRow = static_cast<std::int16_t>(i);
+        if (vs.row(i)[col::kKind] == kArcRow) vs.selectedRow = i;
         break;
     }
 
@@ -108,14 +108,14 @@ float screenAngle(float cx, float cy, float px, float py) {
     return single(kPi);
 }
 
-void presLine(ViewerState& vs, ViewerWindow& win, int i) {
+void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
     vs.row(i)[col::kColour] = kHighlightColour;
     win.canvas().clear();
     Syuturyoku(vs, win.canvas());
 }
 
 void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
-    const int i = vs.selectedRow;
+    const std::int64_t i = vs.selectedRow;
     if (vs.beforeR == 0)
         vs.beforeR = single(vs.row(i)[col::kRadius]);
     else if (v == 0)

@@ -15,7 +15,7 @@ void remarkRows(ViewerState& vs);
 
 // Whether a row belongs to the converted drawing once re-marked, and may so
 // be picked and written: never a row of the backup file.
-bool convertedRow(const ViewerState& vs, int i);
+bool convertedRow(const ViewerState& vs, std::int64_t i);
 
 // A left click on the canvas pixel (X, Y): the slider back to 0, no arc
 // selected, then pickAt.
@@ -30,7 +30,7 @@ void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y);
 float screenAngle(float cx, float cy, float px, float py);
 
 // Row i in the highlight colour, and the drawing redrawn.
-void presLine(ViewerState& vs, ViewerWindow& win, int i);
+void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i);
 
 // The slider's change to `v`: the selected arc gets the radius it had before
 // the first change, plus v percent, through the same end points.

@@ -372,6 +372,47 @@ TEST(viewer_canvas, an_expose_or_the_drag_rectangle_repaints_without_replaying_t
     EXPECT_EQ(shot.pixelColor(0, 50), QColor(255, 255, 255));
 }
 
+TEST(viewer_canvas, a_pick_repaints_where_the_picture_changed_as_a_whole_repaint_would) {
+    QWidget viewport;
+    viewport.resize(200, 150);
+    ViewerCanvas canvas(&viewport);
+    canvas.setGeometry(-300, -200, 900, 700);  // zoomed
+    // Rows crowded over the visible part, one of them highlighted in turn,
+    // and curves wider than the view that are drawn as chords of it.
+    auto rows = [&](int highlighted, float moved) {
+        canvas.beginPass();
+        for (int i = 0; i < 60; ++i) {
+            const Rgb colour = i == highlighted ? Rgb{0, 255, 0} : Rgb{0, 0, 255};
+            const float x = 290 + 4.5f * static_cast<float>(i), y = 190 + 2.7f * static_cast<float>(i % 50);
+            if (i % 3 == 0) canvas.line(x, y, x + 37.3f, y + 11.6f, colour);
+            if (i % 3 == 1) canvas.circle(x, y + (i == 7 ? moved : 0), 9.4f, colour);
+            if (i % 3 == 2) canvas.arc(x, y, 13.2f, 5.9, 0.7, colour);
+        }
+        canvas.circle(380, 5300, 5000, {255, 0, 0});
+        canvas.arc(-2600, 260, 3000.5f, -0.3, 0.3, {255, 0, 0});
+        canvas.line(-1e7f, 230, 1e7f, 241, {255, 0, 0});
+        canvas.endPass();
+    };
+    rows(-1, 0);
+    viewport.show();
+    viewport.grab();
+    const QRect visible(300, 200, 200, 150);
+    const struct {
+        int highlighted;
+        float moved;
+    } steps[] = {{12, 0}, {31, 0}, {31, 6.5f}, {-1, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.highlighted);
+        // As a pick draws: the canvas cleared, the rows drawn again.
+        canvas.clear();
+        rows(step.highlighted, step.moved);
+        const QImage shot = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(canvas.replays(), 1);
+        EXPECT_TRUE(shot == painted(canvas.drawing().ops(), visible));
+    }
+    EXPECT_EQ(canvas.partialRepaints(), 4);
+}
+
 class viewer_flow : public ::testing::Test {
 protected:
     void SetUp() override {

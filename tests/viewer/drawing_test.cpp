@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fake_toolkit.h"
@@ -257,6 +259,71 @@ TEST(drawing_list, a_pass_repeating_the_one_before_is_dropped) {
     EXPECT_TRUE(list.ops().empty());
     pass(11);
     EXPECT_EQ(list.ops().size(), 2u);
+}
+
+// What a repaint of the picture kept at an earlier revision must cover.
+TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
+    static constexpr Rgb blue{0, 0, 255}, green{0, 255, 0}, yellow{255, 255, 0};
+    auto box = [](const DrawOp& op) {
+        const PixelBox b = boundsOf(op);
+        return std::tuple(b.left, b.top, b.right, b.bottom);
+    };
+    auto pass = [](DrawingList& list, Rgb second, float secondX) {
+        list.beginPass();
+        list.line(0, 0, 10, 5, blue);
+        list.line(20, 20, secondX, 30, second);
+        list.circle(50, 50, 4, blue);
+        list.endPass();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(DrawingList&)> change;  // after the first pass
+        bool whole;
+        int boxes;  // when not whole
+    };
+    const Case cases[] = {
+        {"the same rows again", [&](DrawingList& l) { l.clear(), pass(l, blue, 40); }, false, 0},
+        {"one row in another colour", [&](DrawingList& l) { l.clear(), pass(l, green, 40); }, false, 2},
+        {"one row moved", [&](DrawingList& l) { l.clear(), pass(l, blue, 90); }, false, 2},
+        {"a grid line drawn", [&](DrawingList& l) { l.line(0, 9, 99, 9, yellow); }, false, 1},
+        {"a clear alone", [&](DrawingList& l) { l.clear(); }, true, 0},
+        {"a clear, then another row", [&](DrawingList& l) { l.clear(), l.line(1, 1, 2, 2, blue); }, true, 0},
+        {"a clear, then fewer rows",
+         [&](DrawingList& l) {
+             l.clear();
+             l.beginPass();
+             l.line(0, 0, 10, 5, blue);
+             l.endPass();
+         },
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingList list;
+        pass(list, blue, 40);
+        const auto kept = list.revision();
+        c.change(list);
+        const auto changed = list.changedSince(kept);
+        ASSERT_EQ(!changed, c.whole);
+        if (changed) {
+            EXPECT_EQ(static_cast<int>(changed->size()), c.boxes);
+        }
+    }
+
+    // The recoloured row: where it was and where it is, the same box.
+    DrawingList list;
+    pass(list, blue, 40);
+    const auto kept = list.revision();
+    const DrawOp before = list.ops()[1];
+    list.clear();
+    const auto cleared = list.revision();
+    pass(list, green, 40);
+    const auto changed = list.changedSince(kept);
+    ASSERT_TRUE(changed);
+    for (const PixelBox& b : *changed) EXPECT_EQ(std::tuple(b.left, b.top, b.right, b.bottom), box(before));
+    // A picture kept while the canvas stood empty is wholly out of date.
+    EXPECT_FALSE(list.changedSince(cleared));
+    EXPECT_TRUE(list.changedSince(list.revision())->empty());
 }
 
 }  // namespace

@@ -274,5 +274,22 @@ TEST_F(viewer_picking, a_new_pick_puts_the_slider_back_to_0_and_keeps_the_arc_ad
     EXPECT_DOUBLE_EQ(radius(arc), 11);
 }
 
+TEST_F(viewer_picking, an_arc_beyond_row_65535_is_the_one_the_slider_changes) {
+    const std::int64_t elsewhere = addArc(200, 200, 10, 0, 90);
+    const ViewRow before = vs->row(elsewhere);
+    // Points up to row 65536, which a pick passes over; the arc after them.
+    vs->viewTable.resize(70000);
+    vs->screenTable.resize(70000);
+    vs->rowCount = 65537;
+    const std::int64_t far = addArc(500, 500, 10, 0, 90);
+    ASSERT_EQ(far, 65537);
+
+    clickAround(500, 500, 10, 45);
+    EXPECT_EQ(vs->selectedRow, far);
+    win.setSliderValue(10);
+    EXPECT_DOUBLE_EQ(radius(far), 11);
+    EXPECT_EQ(vs->row(elsewhere), before);
+}
+
 }  // namespace
 }  // namespace arkivo

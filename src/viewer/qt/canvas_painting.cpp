@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,12 @@ void paintLargeArc(QPainter& painter, double cx, double cy, double r, double sta
 }  // namespace
 
 void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip) {
+    paintDrawOps(painter, ops, clip, {clip});
+}
+
+void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip,
+                  const std::vector<QRect>& parts) {
+    if (parts.empty()) return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     QPen pen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -116,12 +123,23 @@ void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect
 
     // Generous by two pixels, so that a pen rounding outwards is not lost.
     const QRectF box = QRectF(clip).adjusted(-2, -2, 2, 2);
-    const float left = static_cast<float>(box.left()), right = static_cast<float>(box.right());
-    const float top = static_cast<float>(box.top()), bottom = static_cast<float>(box.bottom());
+    std::vector<PixelBox> wanted;
+    QRegion region;
+    for (const QRect& part : parts) {
+        const QRectF w = QRectF(part).adjusted(-2, -2, 2, 2);
+        wanted.push_back({static_cast<float>(w.left()), static_cast<float>(w.top()),
+                          static_cast<float>(w.right()), static_cast<float>(w.bottom())});
+        region += part;
+    }
+    if (parts.size() > 1 || parts.front() != clip) painter.setClipRegion(region);
+    const auto reaches = [&](const PixelBox& b) {
+        for (const PixelBox& w : wanted)
+            if (!(b.right < w.left || b.left > w.right || b.bottom < w.top || b.top > w.bottom)) return true;
+        return false;
+    };
 
     for (const DrawOp& op : ops) {
-        const PixelBox b = boundsOf(op);
-        if (b.right < left || b.left > right || b.bottom < top || b.top > bottom) continue;
+        if (!reaches(boundsOf(op))) continue;
         if (!finite(op)) continue;
         if (!(op.colour == current)) {
             current = op.colour;

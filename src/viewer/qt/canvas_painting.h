@@ -16,4 +16,10 @@ namespace arkivo {
 // canvas pixels. The painter's pen is left set.
 void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip);
 
+// The same picture within `parts` of `clip` only: every operation is shaped
+// as for the whole of `clip`, so the pixels in the parts are those the whole
+// would have there.
+void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip,
+                  const std::vector<QRect>& parts);
+
 }  // namespace arkivo

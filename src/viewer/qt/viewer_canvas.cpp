@@ -97,19 +97,24 @@ void ViewerCanvas::paintEvent(QPaintEvent* event) {
     const QRect visible = visiblePart();
     if (visible.isEmpty()) return;
     const qreal ratio = devicePixelRatioF();
-    if (!cacheValid_ || cacheRevision_ != list_.revision() || cacheRect_ != visible ||
-        cache_.devicePixelRatio() != ratio) {
-        const QSize pixels = (QSizeF(visible.size()) * ratio).toSize();
-        if (cache_.size() != pixels) cache_ = QImage(pixels, QImage::Format_RGB32);
-        cache_.setDevicePixelRatio(ratio);
-        cache_.fill(Qt::white);
-        QPainter cachePainter(&cache_);
-        cachePainter.translate(-visible.topLeft());
-        paintDrawOps(cachePainter, list_.ops(), visible);
+    const bool sameView = cacheValid_ && cacheRect_ == visible && cache_.devicePixelRatio() == ratio;
+    if (!sameView || cacheRevision_ != list_.revision()) {
+        const auto changed = sameView ? list_.changedSince(cacheRevision_) : std::nullopt;
+        if (changed) {
+            repaintCache(visible, *changed);
+        } else {
+            const QSize pixels = (QSizeF(visible.size()) * ratio).toSize();
+            if (cache_.size() != pixels) cache_ = QImage(pixels, QImage::Format_RGB32);
+            cache_.setDevicePixelRatio(ratio);
+            cache_.fill(Qt::white);
+            QPainter cachePainter(&cache_);
+            cachePainter.translate(-visible.topLeft());
+            paintDrawOps(cachePainter, list_.ops(), visible);
+            ++replays_;
+        }
         cacheRect_ = visible;
         cacheRevision_ = list_.revision();
         cacheValid_ = true;
-        ++replays_;
     }
 
     QPainter painter(this);
@@ -119,6 +124,27 @@ void ViewerCanvas::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(Qt::black, 1));
         for (const QLineF& l : band_) painter.drawLine(l);
     }
+}
+
+void ViewerCanvas::repaintCache(const QRect& visible, const std::vector<PixelBox>& boxes) {
+    // Each op is tested against every part: past a few parts, one rectangle
+    // around them all costs less.
+    constexpr std::size_t kMostParts = 8;
+    std::vector<QRect> parts;
+    QRectF around;
+    for (const PixelBox& b : boxes) {
+        const QRectF r = QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom)).normalized();
+        around |= r;
+        const QRect part = r.toAlignedRect().intersected(visible);
+        if (!part.isEmpty()) parts.push_back(part);
+    }
+    if (parts.empty()) return;
+    if (parts.size() > kMostParts) parts = {around.toAlignedRect().intersected(visible)};
+    QPainter cachePainter(&cache_);
+    cachePainter.translate(-visible.topLeft());
+    for (const QRect& part : parts) cachePainter.fillRect(part, Qt::white);
+    paintDrawOps(cachePainter, list_.ops(), visible, parts);
+    ++partialRepaints_;
 }
 
 }  // namespace arkivo

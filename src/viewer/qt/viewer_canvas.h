@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "viewer/canvas.h"
 #include "viewer/drawing_list.h"
@@ -37,8 +38,10 @@ public:
     void setBandVisible(bool visible);
     void hideBand();
 
-    // How often the list has been painted into the cache.
+    // How often the whole list has been painted into the cache, and how
+    // often only the part of it where the picture changed.
     int replays() const { return replays_; }
+    int partialRepaints() const { return partialRepaints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +50,7 @@ private:
     QRect visiblePart() const;
     void listChanged();
     QRegion bandRegion() const;
+    void repaintCache(const QRect& visible, const std::vector<PixelBox>& boxes);
 
     DrawingList list_;
     std::uint64_t shownRevision_ = 0;
@@ -55,6 +59,7 @@ private:
     std::uint64_t cacheRevision_ = 0;
     bool cacheValid_ = false;
     int replays_ = 0;
+    int partialRepaints_ = 0;
     std::array<QLineF, 4> band_{};
     bool bandVisible_ = false;
 };
