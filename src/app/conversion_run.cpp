@@ -1,7 +1,10 @@
 #include "app/conversion_run.h"
 
+#include <cerrno>
 #include <optional>
 
+#include "app/source_selection.h"
+#include "dxf/written_files.h"
 #include "dxf/drawing_format.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
@@ -94,10 +97,13 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         ws.clearWrittenOutLines();
         ws.outCount = 0;
 
-        if (!content) content = readWholeFile(srcPath);
-        if (!content)
-            return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath),
-                          messages::kReadFaultTitle);
+        if (!content) {
+            FileRead read = loadFile(srcPath);
+            if (!read.content)
+                return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath, read.error),
+                              messages::kReadFaultTitle);
+            content = std::move(read.content);
+        }
         if (isBinaryDxf(*content))
             return endRun(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath),
                           messages::kReadFaultTitle);
@@ -126,9 +132,28 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
     result.outPath =
         options.outPathOverride.empty() ? outputPathFor(srcPath) : options.outPathOverride;
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(result.outPath) || !replaceFile(result.outPath, outputDrawing(ws)))
-        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath),
+    if (writeProtected(result.outPath))
+        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath, EACCES),
                       messages::kWriteFaultTitle);
+    // A drawing beside its backup may have been edited since the program last
+    // wrote it: kept before the result takes its place.
+    std::string keptDrawing;
+    if (options.outPathOverride.empty() && hasBakEnding(srcPath) && stampOf(result.outPath) &&
+        !writtenUntouched(store, result.outPath)) {
+        const NumberedBackup kept = makeNumberedBackup(tk, result.outPath);
+        if (!kept.made)
+            return endRun(RunOutcome::WriteFailed, messages::cannotBackUp(kept.path, kept.error),
+                          messages::kWriteFaultTitle);
+        keptDrawing = kept.path;
+    }
+    const FileWrite written = writeFile(result.outPath, outputDrawing(ws));
+    if (written.stamp) rememberWritten(store, *written.stamp);
+    if (written.error != 0) {
+        // Nothing replaced: the copy just made holds what the drawing still holds.
+        if (!keptDrawing.empty()) removeDuplicateCopy(keptDrawing, result.outPath);
+        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath, written.error),
+                      messages::kWriteFaultTitle);
+    }
 
     result.outcome = RunOutcome::Written;
     if (options.report) options.report->output = result.outPath;

@@ -22,7 +22,7 @@ enum class RunOutcome {
     ReadFailed,    // the source could not be read
     SourceCut,     // the source ends inside a polyline: nothing written
     TooManyReferences,  // its block references would take too long: nothing written
-    WriteFailed,   // the output could not be written
+    WriteFailed,   // the output, or the copy of the drawing it replaces, could not be written
 };
 
 struct RunResult {

@@ -33,9 +33,10 @@ std::string withCrLf(const std::string& content) {
 }  // namespace
 
 EntitiesCheck checkEntities(Toolkit& tk, const std::string& path) {
-    auto content = readWholeFile(path);
+    FileRead read = loadFile(path);
+    auto& content = read.content;
     if (!content) {
-        tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
+        tk.messageBox(messages::cannotRead(path, read.error), messages::kReadFaultTitle);
         return EntitiesCheck::ReadFault;
     }
     if (isBinaryDxf(*content)) {
@@ -46,8 +47,8 @@ EntitiesCheck checkEntities(Toolkit& tk, const std::string& path) {
 
     if (content->find('\r') == std::string::npos) {
         const std::string repaired = withCrLf(*content);
-        if (!replaceFile(path, repaired)) {
-            tk.messageBox(messages::cannotWrite(path), messages::kWriteFaultTitle);
+        if (const FileWrite w = writeFile(path, repaired); w.error != 0) {
+            tk.messageBox(messages::cannotWrite(path, w.error), messages::kWriteFaultTitle);
             return EntitiesCheck::WriteFault;
         }
         if (holdsEntitiesLine(repaired)) return EntitiesCheck::Found;

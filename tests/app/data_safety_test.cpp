@@ -83,22 +83,22 @@ TEST_F(data_safety, each_refusal_leaves_every_file_as_it_was) {
          {"ファイルエラー: 変換できるのは .dxf と .bak のファイルです。"}},
         {"a drawing nobody may write gets no backup and is not converted",
          [](const test::TempDir& d) { ::chmod(d.write("plan.dxf", kCurve).c_str(), 0444); }, "plan.dxf", {},
-         {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf"}},
+         {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf\nアクセスが許可されていません。"}},
         {"a backup whose drawing nobody may write converts nothing",
          [](const test::TempDir& d) {
              d.write("plan.bak", kCurve);
              ::chmod(d.write("plan.dxf", "older").c_str(), 0444);
          },
-         "plan.bak", {}, {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf"}},
+         "plan.bak", {}, {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf\nアクセスが許可されていません。"}},
         {"a drawing that ends inside a polyline writes nothing",
          [&](const test::TempDir& d) { d.write("cut.bak", cut); }, "cut.bak", {},
          {"読み込みエラー: 図面が途中で終わっています。\n{dir}/cut.bak"}},
         {"a FIFO is refused without blocking",
          [](const test::TempDir& d) { ::mkfifo(d.file("pipe.dxf").c_str(), 0644); }, "pipe.dxf", {},
-         {"読み込みエラー: ファイルを読み込めません。\n{dir}/pipe.dxf"}},
+         {"読み込みエラー: ファイルを読み込めません。\n{dir}/pipe.dxf\n通常のファイルではありません。"}},
         {"a folder is refused",
          [](const test::TempDir& d) { fs::create_directory(d.file("folder.bak")); }, "folder.bak", {},
-         {"読み込みエラー: ファイルを読み込めません。\n{dir}/folder.bak"}},
+         {"読み込みエラー: ファイルを読み込めません。\n{dir}/folder.bak\nIs a directory"}},
         {"a dangling link in the backup's place counts as a backup",
          [](const test::TempDir& d) {
              d.write("plan.dxf", kCurve);
@@ -144,9 +144,9 @@ TEST_F(data_safety, an_existing_file_is_never_replaced_by_a_backup_copy) {
     const std::string src = dir.write("plan.dxf", kCurve);
     const std::string taken = dir.write("plan.bak", "older");
     fs::create_symlink(dir.file("nowhere"), dir.file("dangling.bak"));
-    EXPECT_EQ(copyToNewFile(src, taken), NewFile::Taken);
-    EXPECT_EQ(copyToNewFile(src, dir.file("dangling.bak")), NewFile::Taken);
-    EXPECT_EQ(copyToNewFile(src, dir.file("fresh.bak")), NewFile::Made);
+    EXPECT_EQ(copyToNewFile(src, taken).outcome, NewFile::Taken);
+    EXPECT_EQ(copyToNewFile(src, dir.file("dangling.bak")).outcome, NewFile::Taken);
+    EXPECT_EQ(copyToNewFile(src, dir.file("fresh.bak")).outcome, NewFile::Made);
     EXPECT_EQ(readFile(taken), "older");
     EXPECT_FALSE(fs::exists(dir.file("nowhere")));
     EXPECT_EQ(readFile(dir.file("fresh.bak")), kCurve);

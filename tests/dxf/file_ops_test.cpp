@@ -76,10 +76,10 @@ TEST(file_ops, a_copy_appears_complete_or_not_at_all) {
     test::TempDir dir;
     const std::string from = dir.write("plan.dxf", "drawing");
 
-    ASSERT_EQ(copyToNewFile(from, dir.file("plan.bak")), NewFile::Made);
+    ASSERT_EQ(copyToNewFile(from, dir.file("plan.bak")).outcome, NewFile::Made);
     EXPECT_EQ(readFile(dir.file("plan.bak")), "drawing");
 
-    EXPECT_EQ(copyToNewFile(dir.file("missing.dxf"), dir.file("other.bak")), NewFile::Failed);
+    EXPECT_EQ(copyToNewFile(dir.file("missing.dxf"), dir.file("other.bak")).outcome, NewFile::Failed);
     EXPECT_EQ(dir.names(), (Names{"plan.bak", "plan.dxf"}));
 }
 
