@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "app_fixture.h"
 #include "drawing_text.h"
 #include "dxf/file_ops.h"
+#include "recording_file_layer.h"
 
 namespace arkivo {
 namespace {
@@ -129,6 +131,40 @@ TEST_F(data_safety, each_refusal_leaves_every_file_as_it_was) {
             }
         }
     }
+}
+
+// Chosen with "参照", a backup converts over its drawing: an edited drawing is
+// kept first, one the program wrote and nobody touched since is not.
+TEST_F(data_safety, a_conversion_from_a_backup_keeps_an_edited_drawing_first) {
+    const std::string edited = drawing(test::lineEntity("0", "0", "5", "5"));
+    dir.write("plan.bak", kCurve);
+    const std::string plan = dir.write("plan.dxf", edited);
+
+    chooseAndConvert("plan.bak");
+    EXPECT_EQ(messageLines(),
+              (std::vector<std::string>{
+                  "確認: バックアップが存在します。\n　主ファイル名を変更してバックアップファイルを作成します。",
+                  "主ファイル名の変更: バックアップのファイルは・・・\n" + dir.file("plan_0.bak") + " にします。",
+                  "変換完了: 正常に" + plan + "に出力されました。"}));
+    EXPECT_EQ(readFile(dir.file("plan_0.bak")), edited);
+
+    tk.messages.clear();
+    chooseAndConvert("plan.bak");
+    EXPECT_EQ(messageLines(), std::vector<std::string>{"変換完了: 正常に" + plan + "に出力されました。"});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf", "plan_0.bak"}));
+
+    // A copy that cannot be made refuses the run: the drawing stays as it is.
+    dir.write("plan.dxf", edited);
+    tk.messages.clear();
+    test::RecordingFileLayer layer(dir.path());
+    layer.fault = test::RecordingFileLayer::Fault{"write", ".arkivo-", ENOSPC};
+    FileLayerScope scope(layer);
+    chooseAndConvert("plan.bak");
+    ASSERT_EQ(tk.messages.size(), 2u);
+    EXPECT_EQ(messageLines()[1], "書き込みエラー: バックアップファイルを作成できません。\n" + dir.file("plan_1.bak") +
+                                     "\nディスクの空きがありません。");
+    EXPECT_EQ(readFile(plan), edited);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf", "plan_0.bak"}));
 }
 
 TEST_F(data_safety, a_polyline_from_the_origin_keeps_its_first_vertex) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +47,28 @@ TEST(file_ops, writing_through_a_link_replaces_its_target_and_keeps_the_link) {
     // Nothing left beside the link or the target.
     EXPECT_EQ(dir.names(), (Names{"drawings", "plan.dxf"}));
     EXPECT_EQ(test::TempDir::namesIn(dir.file("drawings")), (Names{"plan.dxf"}));
+}
+
+TEST(file_ops, a_dangling_link_gets_the_file_it_names_and_stays) {
+    test::TempDir dir;
+    fs::create_directory(dir.file("drawings"));
+    fs::create_symlink("drawings/plan.dxf", dir.file("plan.dxf"));
+
+    const FileWrite w = writeFile(dir.file("plan.dxf"), "new");
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(fs::read_symlink(dir.file("plan.dxf")), "drawings/plan.dxf");
+    EXPECT_EQ(readFile(dir.file("drawings/plan.dxf")), "new");
+    ASSERT_TRUE(w.stamp);
+    EXPECT_EQ(w.stamp->path, fs::canonical(dir.file("drawings/plan.dxf")).string());
+    EXPECT_EQ(w.stamp->size, 3u);
+}
+
+TEST(file_ops, a_folder_is_neither_read_nor_written_and_says_so) {
+    test::TempDir dir;
+    fs::create_directory(dir.file("folder.dxf"));
+    EXPECT_EQ(loadFile(dir.file("folder.dxf")).error, EISDIR);
+    EXPECT_EQ(writeFile(dir.file("folder.dxf"), "x").error, EISDIR);
+    EXPECT_EQ(dir.names(), (Names{"folder.dxf"}));
 }
 
 TEST(file_ops, only_a_readable_file_is_read) {

@@ -14,6 +14,7 @@
 #include "fake_toolkit.h"
 #include "fake_viewer_window.h"
 #include "independent_reader.h"
+#include "recording_file_layer.h"
 #include "files.h"
 #include "model/angles.h"
 #include "temp_dir.h"
@@ -94,7 +95,14 @@ struct viewer_corrected_output : ::testing::Test {
 };
 
 TEST_F(viewer_corrected_output, with_nothing_adjusted_rewrites_the_converted_drawing_once_in_its_own_form) {
-    writeCorrected(*vs, win, store);
+    test::RecordingFileLayer layer(dir.path());
+    {
+        FileLayerScope scope(layer);
+        writeCorrected(*vs, win, store);
+    }
+    // On the disk before it takes the drawing's place, and its folder after.
+    EXPECT_EQ(layer.only({"fsync", "rename"}),
+              (std::vector<std::string>{"fsync <tmp>", "rename <tmp> -> plan.dxf", "fsync ."}));
 
     std::string expected;
     appendHeader(expected);
