@@ -146,7 +146,9 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
                           messages::kWriteFaultTitle);
         keptDrawing = kept.path;
     }
-    const FileWrite written = writeFile(result.outPath, outputDrawing(ws));
+    const FileWrite written = options.outputDescriptor >= 0
+                                  ? writeOpenFile(options.outputDescriptor, outputDrawing(ws))
+                                  : writeFile(result.outPath, outputDrawing(ws));
     if (written.stamp) rememberWritten(store, *written.stamp);
     if (written.error != 0) {
         // Nothing replaced: the copy just made holds what the drawing still holds.

@@ -36,6 +36,7 @@ struct RunOptions {
     bool viewerAfter = false;      // "表示する"
     bool storeConditions = true;   // the headless converter stores nothing
     std::string outPathOverride;   // non-empty: write here instead (headless -o)
+    int outputDescriptor = -1;     // not -1: -o named standard output, written there as it is
     bool showCompletion = true;    // the headless converter prints it itself
     ConversionReport* report = nullptr;  // filled with what the written pass did
 };

@@ -85,8 +85,11 @@ struct Arguments {
     bool lwpolyline = false;
     bool report = false;
     std::optional<std::string> reportJson;
-    // Standard output carries a file (the JSON report, or an output that is
-    // standard output itself): the lines for the user go to standard error.
+    // -o or --report-json name standard output (as /dev/stdout does): written
+    // there as it stands, appending or into a pipe, and never replaced.
+    bool outputIsStandardOutput = false;
+    bool reportIsStandardOutput = false;
+    // Standard output carries a file: the lines for the user go to standard error.
     bool dataOnStandardOutput = false;
 };
 
@@ -101,10 +104,11 @@ struct OwnBackup {
     }
 };
 
-// True when `path` names the file standard output writes to.
+// True when `path` names the file or pipe standard output writes to (as
+// /dev/stdout does). A terminal or /dev/null is written through as any device.
 bool namesStandardOutput(const std::string& path) {
     struct stat out {}, named {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
+    return ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(out.st_mode) && ::stat(path.c_str(), &named) == 0 &&
            out.st_dev == named.st_dev && out.st_ino == named.st_ino;
 }
 
@@ -158,6 +162,7 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     if (args.output) {
         srcPath = drawing;
         options.outPathOverride = *args.output;
+        if (args.outputIsStandardOutput) options.outputDescriptor = STDOUT_FILENO;
     } else if (!drawing.empty()) {
         backup.drawing = drawing;
         const int status = exitStatusOf(selectSource(*ws, store, view, srcPath, drawing, backup.path));
@@ -208,7 +213,7 @@ int convertAll(const Arguments& args) {
     if (args.reportJson) {
         tk.prefix.clear();
         const QByteArray json = reportsJson(reports);
-        if (*args.reportJson == "-") {
+        if (args.reportIsStandardOutput) {
             std::cout.write(json.constData(), json.size());
             std::cout.flush();
         } else if (const FileWrite w = writeFile(*args.reportJson, json.toStdString()); w.error != 0) {
@@ -322,8 +327,10 @@ int main(int argc, char** argv) {
                 "the report file would replace a drawing, the output or a backup; name it .json"));
     }
 
-    args.dataOnStandardOutput = (args.reportJson && (*args.reportJson == "-" || namesStandardOutput(*args.reportJson))) ||
-                                (args.output && namesStandardOutput(*args.output));
+    args.outputIsStandardOutput = args.output && namesStandardOutput(*args.output);
+    args.reportIsStandardOutput =
+        args.reportJson && (*args.reportJson == "-" || namesStandardOutput(*args.reportJson));
+    args.dataOnStandardOutput = args.outputIsStandardOutput || args.reportIsStandardOutput;
     const int status = convertAll(args);
     std::cout.flush();
     std::cerr.flush();

@@ -356,6 +356,10 @@ FileWrite writeFile(const std::string& path, std::string_view content) {
     return replaceWhole(path, content);
 }
 
+FileWrite writeOpenFile(int fd, std::string_view content) {
+    return {writeAll(fd, content) ? 0 : errno, {}};
+}
+
 bool replaceFile(const std::string& path, std::string_view content) {
     return writeFile(path, content).error == 0;
 }

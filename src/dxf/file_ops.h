@@ -51,6 +51,9 @@ struct FileWrite {
 // FIFO, a link to one) is written straight through and never replaced. On
 // failure nothing is left behind and a replaced file is untouched.
 FileWrite writeFile(const std::string& path, std::string_view content);
+// Writes `content` to a file the process holds open (standard output named
+// as /dev/stdout): what its opener chose, appending or a pipe, stays so.
+FileWrite writeOpenFile(int fd, std::string_view content);
 // writeFile, where only success matters.
 bool replaceFile(const std::string& path, std::string_view content);
 

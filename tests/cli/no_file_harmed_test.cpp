@@ -117,6 +117,13 @@ const Row kRows[] = {
          EXPECT_EQ(r.out.rfind("{", 0), 0u) << r.out;
          EXPECT_EQ(r.err.rfind("正常にdevice.dxfに出力されました。\nReport\n", 0), 0u) << r.err;
 
+         // Standard output named as a file is written as it stands, not replaced.
+         r = p.convert({"-o", "/dev/stdout", "plan.dxf"});
+         EXPECT_EQ(r.status, 0) << r.err;
+         EXPECT_EQ(r.out.rfind("  0\r\nSECTION\r\n", 0), 0u);
+         EXPECT_TRUE(r.out.ends_with("EOF\r\n"));
+         EXPECT_EQ(r.err, "正常に/dev/stdoutに出力されました。\n");
+
          // A FIFO with a reader gets the drawing; one without is refused, not waited on.
          const int reader = ::open(p.dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
          ASSERT_GE(reader, 0);
