@@ -13,6 +13,11 @@ int main(int argc, char** argv) {
     using namespace arkivo::bench;
     const std::map<std::string, std::function<Drawing()>> drawings = {
         {"outlines_80MB", [] { return outlines(400, 2500); }},
+        // A conversion long enough to be interrupted at any moment of it.
+        {"outlines_30MB", [] { return outlines(150, 2500); }},
+        // Small enough to seed the fuzz targets (at most 64 KB an input).
+        {"outlines_small", [] { return outlines(4, 100); }},
+        {"zigzag_small", [] { return zigzag(400); }},
         {"mixed_1M", [] { return mixed(1000000); }},
         {"mixed_r14_1M", [] { return mixed(1000000, VertexStyle::R14); }},
         {"circles_1M", [] { return circles(1000000); }},

@@ -1,16 +1,19 @@
 #include "app/conversion_run.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 
+#include "app/source_selection.h"
 #include "dxf/drawing_format.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
-#include "model/number_text.h"
 #include "dxf/writer.h"
+#include "dxf/written_files.h"
 #include "model/messages.h"
+#include "model/number_text.h"
 #include "model/settings_names.h"
 #include "platform/toolkit.h"
 #include "report/conversion_report.h"
@@ -99,10 +102,13 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         }
         ws.outLines.clear();
 
-        if (!content) content = readWholeFile(srcPath);
-        if (!content)
-            return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath),
-                          messages::kReadFaultTitle);
+        if (!content) {
+            FileRead read = loadFile(srcPath);
+            if (!read.content)
+                return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath, read.error),
+                              messages::kReadFaultTitle);
+            content = std::move(read.content);
+        }
         if (isBinaryDxf(*content))
             return endRun(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath),
                           messages::kReadFaultTitle);
@@ -155,9 +161,29 @@ RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
         return endRun(RunOutcome::TooLarge, messages::tooLarge(srcPath), messages::kReadFaultTitle);
     }
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(result.outPath) || !replaceFile(result.outPath, *drawing))
-        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath),
+    if (writeProtected(result.outPath))
+        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath, EACCES),
                       messages::kWriteFaultTitle);
+    // A drawing beside its backup may have been edited since the program last
+    // wrote it: kept before the result takes its place.
+    std::string keptDrawing;
+    if (options.outPathOverride.empty() && hasBakEnding(srcPath) && stampOf(result.outPath) &&
+        !writtenUntouched(store, result.outPath)) {
+        const NumberedBackup kept = makeNumberedBackup(tk, result.outPath);
+        if (!kept.made)
+            return endRun(RunOutcome::WriteFailed, messages::cannotBackUp(kept.path, kept.error),
+                          messages::kWriteFaultTitle);
+        keptDrawing = kept.path;
+    }
+    const FileWrite written = options.outputDescriptor >= 0 ? writeOpenFile(options.outputDescriptor, *drawing)
+                                                            : writeFile(result.outPath, *drawing);
+    if (written.stamp) rememberWritten(store, *written.stamp);
+    if (written.error != 0) {
+        // Nothing replaced: the copy just made holds what the drawing still holds.
+        if (!keptDrawing.empty()) removeDuplicateCopy(keptDrawing, result.outPath);
+        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath, written.error),
+                      messages::kWriteFaultTitle);
+    }
 
     result.outcome = RunOutcome::Written;
     if (options.report) options.report->output = result.outPath;

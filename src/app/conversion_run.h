@@ -23,7 +23,7 @@ enum class RunOutcome {
     SourceCut,     // the source ends inside a polyline: nothing written
     TooManyReferences,  // its block references would take too long: nothing written
     TooLarge,      // its tables would not fit the memory there is: nothing written
-    WriteFailed,   // the output could not be written
+    WriteFailed,   // the output, or the copy of the drawing it replaces, could not be written
 };
 
 struct RunResult {
@@ -37,6 +37,7 @@ struct RunOptions {
     bool viewerAfter = false;      // "表示する"
     bool storeConditions = true;   // the headless converter stores nothing
     std::string outPathOverride;   // non-empty: write here instead (headless -o)
+    int outputDescriptor = -1;     // not -1: -o named standard output, written there as it is
     bool showCompletion = true;    // the headless converter prints it itself
     ConversionReport* report = nullptr;  // filled with what the written pass did
 };

@@ -1,5 +1,6 @@
 #include "app/source_selection.h"
 
+#include <cerrno>
 #include <new>
 #include <string_view>
 
@@ -29,8 +30,8 @@ void storeLastFolder(SettingsStore& store, const std::string& folder) {
     store.storeSetting(settings::kConditionsApp, settings::kPathSection, settings::kLastFolder, folder);
 }
 
-void reportUnreadable(Toolkit& tk, const std::string& path) {
-    tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
+void reportUnreadable(Toolkit& tk, const std::string& path, int error) {
+    tk.messageBox(messages::cannotRead(path, error), messages::kReadFaultTitle);
 }
 
 enum class PolylineScan { Found, None, TooManyReferences, TooLarge };
@@ -75,6 +76,24 @@ PolylineScan holdsPolyline(Workspace& ws, std::string_view content) {
 }
 
 }  // namespace
+
+NumberedBackup makeNumberedBackup(Toolkit& tk, const std::string& drawing) {
+    tk.messageBox("バックアップが存在します。\n"
+                  "　主ファイル名を変更してバックアップファイルを作成します。",
+                  "確認");
+    const std::string stem = drawing.substr(0, drawing.size() < 4 ? 0 : drawing.size() - 4);
+    for (int n = 0; n <= kLastBackupNumber; ++n) {
+        const std::string numbered = stem + "_" + std::to_string(n) + ".bak";
+        if (pathExists(numbered)) continue;
+        const FileCopy made = copyToNewFile(drawing, numbered);
+        if (made.outcome == NewFile::Taken) continue;
+        if (made.outcome == NewFile::Failed) return {false, numbered, made.error};
+        tk.messageBox("バックアップのファイルは・・・\n" + numbered + " にします。", "主ファイル名の変更");
+        return {true, numbered, 0};
+    }
+    endProgramWith(tk, "バックアップのファイルが生成できません。\nプログラムを終了します。",
+                   "ファイルが異常です。");
+}
 
 SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
@@ -127,14 +146,15 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         view.showPath(srcPath);
         return SelectionOutcome::FileFault;
     };
-    auto backupFailed = [&](const std::string& backup) {
-        return refuse("バックアップファイルを作成できません。\n" + backup);
+    auto backupFailed = [&](const std::string& backup, int error) {
+        return refuse(messages::cannotBackUp(backup, error));
     };
 
     // Read once: the POLYLINE scan and the ENTITIES check look at the same text.
-    const auto content = readWholeFile(srcPath);
+    FileRead read = loadFile(srcPath);
+    const auto& content = read.content;
     if (!content) {
-        reportUnreadable(tk, srcPath);
+        reportUnreadable(tk, srcPath, read.error);
         return SelectionOutcome::FileFault;
     }
     if (hasDxfEnding(srcPath)) {
@@ -142,7 +162,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
             tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
             return SelectionOutcome::FileFault;
         }
-        if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath));
+        if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath, EACCES));
         const PolylineScan scan = holdsPolyline(ws, *content);
         // The conversion would refuse it: no backup for a drawing that cannot be converted.
         if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
@@ -161,28 +181,15 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         // Another program (or a second conversion) may take a name between
         // the look and the copy: a taken name counts as an existing backup.
         const std::string plainBackup = withEnding(srcPath, "bak");
-        NewFile plain = NewFile::Taken;
+        FileCopy plain{NewFile::Taken};
         if (!pathExists(plainBackup)) plain = copyToNewFile(srcPath, plainBackup);
-        if (plain == NewFile::Failed) return backupFailed(plainBackup);
-        if (plain == NewFile::Made) backupPath = plainBackup;
-        if (plain == NewFile::Taken) {
-            tk.messageBox("バックアップが存在します。\n"
-                          "　主ファイル名を変更してバックアップファイルを作成します。",
-                          "確認");
-            const std::string stem = srcPath.substr(0, srcPath.size() < 4 ? 0 : srcPath.size() - 4);
-            for (int n = 0; n <= kLastBackupNumber; ++n) {
-                const std::string numbered = stem + "_" + std::to_string(n) + ".bak";
-                if (pathExists(numbered)) continue;
-                const NewFile made = copyToNewFile(srcPath, numbered);
-                if (made == NewFile::Taken) continue;
-                if (made == NewFile::Failed) return backupFailed(numbered);
-                backupPath = numbered;
-                tk.messageBox("バックアップのファイルは・・・\n" + numbered + " にします。",
-                              "主ファイル名の変更");
-                return SelectionOutcome::NumberedBackup;
-            }
-            endProgramWith(tk, "バックアップのファイルが生成できません。\nプログラムを終了します。",
-                           "ファイルが異常です。");
+        if (plain.outcome == NewFile::Failed) return backupFailed(plainBackup, plain.error);
+        if (plain.outcome == NewFile::Made) backupPath = plainBackup;
+        if (plain.outcome == NewFile::Taken) {
+            const NumberedBackup numbered = makeNumberedBackup(tk, srcPath);
+            if (!numbered.made) return backupFailed(numbered.path, numbered.error);
+            backupPath = numbered.path;
+            return SelectionOutcome::NumberedBackup;
         }
     }
 

@@ -7,6 +7,7 @@
 #include "app/main_view.h"
 #include "model/workspace.h"
 #include "platform/settings_store.h"
+#include "platform/toolkit.h"
 
 namespace arkivo {
 
@@ -37,5 +38,16 @@ SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& 
 SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen,
                               std::string& backupPath);
+
+struct NumberedBackup {
+    bool made = false;
+    std::string path;  // the backup made, or the name whose copy failed
+    int error = 0;     // why it failed
+};
+
+// Keeps `drawing` as the first free numbered backup ("plan_0.bak" for
+// "plan.dxf", up to "plan_101.bak"), with the selection's messages; ends the
+// program when every number is taken. A failed copy is not reported here.
+NumberedBackup makeNumberedBackup(Toolkit& tk, const std::string& drawing);
 
 }  // namespace arkivo

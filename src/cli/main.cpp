@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -57,15 +59,20 @@ public:
     bool htmlHelp(const std::string&, int) override { return false; }
 };
 
-// The window's settings as defaults; the converter itself leaves them alone.
-class ReadOnlySettings : public SettingsStore {
+// The window's settings as defaults; the converter leaves them alone, but
+// for the list of the files the program wrote, which both keep.
+class ConverterSettings : public SettingsStore {
 public:
     std::string readSetting(const std::string& application, const std::string& section,
                             const std::string& key, const std::string& defaultValue) override {
         return store_.readSetting(application, section, key, defaultValue);
     }
-    void storeSetting(const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
+    void storeSetting(const std::string& application, const std::string& section,
+                      const std::string& key, const std::string& value) override {
+        if (application == settings::kWrittenApp && section == settings::kWrittenSection &&
+            key == settings::kWrittenFiles)
+            store_.storeSetting(application, section, key, value);
+    }
 
 private:
     QtSettingsStore store_;
@@ -78,7 +85,32 @@ struct Arguments {
     bool lwpolyline = false;
     bool report = false;
     std::optional<std::string> reportJson;
+    // -o or --report-json name standard output (as /dev/stdout does): written
+    // there as it stands, appending or into a pipe, and never replaced.
+    bool outputIsStandardOutput = false;
+    bool reportIsStandardOutput = false;
+    // Standard output carries a file: the lines for the user go to standard error.
+    bool dataOnStandardOutput = false;
 };
+
+// A backup the run made of a drawing it then did not write holds what the
+// drawing still holds: it goes, so that the next run's backup takes its name.
+struct OwnBackup {
+    std::string path;
+    std::string drawing;
+    bool keep = false;
+    ~OwnBackup() {
+        if (!keep && !path.empty()) removeDuplicateCopy(path, drawing);
+    }
+};
+
+// True when `path` names the file or pipe standard output writes to (as
+// /dev/stdout does). A terminal or /dev/null is written through as any device.
+bool namesStandardOutput(const std::string& path) {
+    struct stat out {}, named {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(out.st_mode) && ::stat(path.c_str(), &named) == 0 &&
+           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+}
 
 int exitStatusOf(SelectionOutcome outcome) {
     switch (outcome) {
@@ -98,12 +130,12 @@ int exitStatusOf(RunOutcome outcome) {
     }
 }
 
-void printReport(const ConversionReport& report, const std::string& prefix) {
+void printReport(std::ostream& to, const ConversionReport& report, const std::string& prefix) {
     const std::string table = reportTable(report);
     std::size_t from = 0;
     while (from < table.size()) {
         const std::size_t end = table.find('\n', from);
-        std::cout << prefix << table.substr(from, end - from) << '\n';
+        to << prefix << table.substr(from, end - from) << '\n';
         from = end + 1;
     }
 }
@@ -126,23 +158,28 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     options.showCompletion = false;
     // Measuring costs a tenth of the conversion: only when it is asked for.
     if (args.report || args.reportJson) options.report = &report;
+    OwnBackup backup;
     if (args.output) {
         srcPath = drawing;
         options.outPathOverride = *args.output;
+        if (args.outputIsStandardOutput) options.outputDescriptor = STDOUT_FILENO;
     } else if (!drawing.empty()) {
-        const int status = exitStatusOf(selectSource(*ws, store, view, srcPath, drawing));
+        backup.drawing = drawing;
+        const int status = exitStatusOf(selectSource(*ws, store, view, srcPath, drawing, backup.path));
         if (status != kWritten) return status;
     }
     const RunResult r = runConversion(*ws, store, view, srcPath, boxes, options);
-    if (r.outcome == RunOutcome::Written) std::cout << prefix << completionText(r.outPath) << '\n';
+    backup.keep = r.outcome == RunOutcome::Written;
+    std::ostream& info = args.dataOnStandardOutput ? std::cerr : std::cout;
+    if (r.outcome == RunOutcome::Written) info << prefix << completionText(r.outPath) << '\n';
     if (args.report && (r.outcome == RunOutcome::Written || r.outcome == RunOutcome::NoPolyline))
-        printReport(report, prefix);
+        printReport(info, report, prefix);
     return exitStatusOf(r.outcome);
 }
 
 int convertAll(const Arguments& args) {
     ConsoleToolkit tk;
-    ReadOnlySettings store;
+    ConverterSettings store;
     ConditionTexts boxes = storedConditionTexts(store);
     if (args.rad) boxes.rad = *args.rad;
     if (args.offset) boxes.offset = *args.offset;
@@ -176,8 +213,11 @@ int convertAll(const Arguments& args) {
     if (args.reportJson) {
         tk.prefix.clear();
         const QByteArray json = reportsJson(reports);
-        if (!replaceFile(*args.reportJson, json.toStdString())) {
-            tk.messageBox(messages::cannotWrite(*args.reportJson), messages::kWriteFaultTitle,
+        if (args.reportIsStandardOutput) {
+            std::cout.write(json.constData(), json.size());
+            std::cout.flush();
+        } else if (const FileWrite w = writeFile(*args.reportJson, json.toStdString()); w.error != 0) {
+            tk.messageBox(messages::cannotWrite(*args.reportJson, w.error), messages::kWriteFaultTitle,
                           MessageButtons::Ok);
             worst = std::max(worst, kBadUsageOrFile);
         }
@@ -228,7 +268,9 @@ int main(int argc, char** argv) {
                        "entities out, the largest deviation from the source path and where it is, "
                        "the five polylines that deviate most, and the entities the output does not carry."));
     const QCommandLineOption reportJson(QStringLiteral("report-json"),
-        QStringLiteral("Write the whole report of every drawing to FILE as JSON."), QStringLiteral("FILE"));
+        QStringLiteral("Write the whole report of every drawing to FILE as JSON; - writes it to standard "
+                       "output, and the other lines then go to standard error."),
+        QStringLiteral("FILE"));
     parser.addOptions({output, rad, offset, line, lim, lwpolyline, maxDeviation, report, reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -274,14 +316,21 @@ int main(int argc, char** argv) {
         if (args.reportJson->empty()) return usageFault(QStringLiteral("empty report file name"));
         // Written last, the report must not take the place of a drawing, the
         // output or a backup the run has just made.
+        // A device or a FIFO is written through, replacing nothing.
         const std::string& json = *args.reportJson;
-        bool clash = hasDxfEnding(json) || hasBakEnding(json) || (args.output && sameFile(json, *args.output));
-        for (const std::string& d : args.drawings) clash = clash || sameFile(json, d);
+        const bool replaces = json != "-" && (!pathExists(json) || stampOf(json));
+        bool clash = hasDxfEnding(json) || hasBakEnding(json) ||
+                     (replaces && args.output && sameFile(json, *args.output));
+        for (const std::string& d : args.drawings) clash = clash || (replaces && sameFile(json, d));
         if (clash)
             return usageFault(QStringLiteral(
                 "the report file would replace a drawing, the output or a backup; name it .json"));
     }
 
+    args.outputIsStandardOutput = args.output && namesStandardOutput(*args.output);
+    args.reportIsStandardOutput =
+        args.reportJson && (*args.reportJson == "-" || namesStandardOutput(*args.reportJson));
+    args.dataOnStandardOutput = args.outputIsStandardOutput || args.reportIsStandardOutput;
     const int status = convertAll(args);
     std::cout.flush();
     std::cerr.flush();

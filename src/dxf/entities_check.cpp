@@ -20,9 +20,10 @@ bool holdsEntitiesLine(std::string_view content) {
 }  // namespace
 
 EntitiesCheck checkEntities(Toolkit& tk, const std::string& path) {
-    const auto content = readWholeFile(path);
+    FileRead read = loadFile(path);
+    auto& content = read.content;
     if (!content) {
-        tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
+        tk.messageBox(messages::cannotRead(path, read.error), messages::kReadFaultTitle);
         return EntitiesCheck::ReadFault;
     }
     return checkEntitiesIn(tk, path, *content);

@@ -1,33 +1,63 @@
 #include "dxf/file_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 namespace arkivo {
 
 namespace fs = std::filesystem;
 
+int FileLayer::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileLayer::read(int fd, void* into, std::size_t size) { return ::read(fd, into, size); }
+ssize_t FileLayer::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int FileLayer::fsync(int fd) { return ::fsync(fd); }
+int FileLayer::close(int fd) { return ::close(fd); }
+int FileLayer::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int FileLayer::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileLayer::futimens(int fd, const timespec times[2]) { return ::futimens(fd, times); }
+int FileLayer::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileLayer::renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+int FileLayer::link(const char* from, const char* to) { return ::link(from, to); }
+int FileLayer::unlink(const char* path) { return ::unlink(path); }
+
 namespace {
 
-// The file a write should replace: the target of a link, not the link itself.
+FileLayer systemLayer;
+FileLayer* currentLayer = &systemLayer;
+
+FileLayer& sys() { return *currentLayer; }
+
+// The file a write should replace: where a chain of links ends, even where
+// nothing is yet, so that the links stay.
 fs::path writeTarget(const std::string& path) {
-    std::error_code ec;
-    const fs::path p(path);
-    if (fs::is_symlink(fs::symlink_status(p, ec))) {
-        const fs::path resolved = fs::canonical(p, ec);
-        if (!ec) return resolved;
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    return p;
+    return p.lexically_normal();
+}
+
+fs::path folderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 mode_t currentUmask() {
@@ -36,11 +66,22 @@ mode_t currentUmask() {
     return mask;
 }
 
+std::int64_t nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileStamp stampFrom(const fs::path& path, const struct stat& st) {
+    std::error_code ec;
+    fs::path where = fs::canonical(path, ec);
+    if (ec) where = fs::absolute(path, ec).lexically_normal();
+    return {where.string(), static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim)};
+}
+
 bool writeAll(int fd, std::string_view content) {
     const char* p = content.data();
     std::size_t left = content.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = sys().write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -51,45 +92,129 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-// A fresh, exclusively created file next to `target` holding `content`, with
-// `mode`. Hidden, so that a file manager does not show it in the moment it
-// exists; not derived from the target's name, so that a name near the length
-// limit still fits. Nothing is left behind on failure.
-bool writeTemporaryBeside(const fs::path& target, std::string_view content, mode_t mode,
-                          fs::path& tmp) {
+// The host name as it may stand in a file name.
+const std::string& hostTag() {
+    static const std::string tag = [] {
+        std::array<char, 256> name{};
+        if (::gethostname(name.data(), name.size() - 1) != 0) name[0] = '\0';
+        std::string t;
+        for (const char* c = name.data(); *c; ++c)
+            t += std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-' ? *c : '_';
+        return t.empty() ? std::string("localhost") : t;
+    }();
+    return tag;
+}
+
+constexpr std::string_view kTempPrefix = ".arkivo-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// ".arkivo-<host>-<pid>-<hex>.tmp": hidden, so that a file manager does not
+// show it in the moment it exists; not derived from the target's name, so that
+// a name near the length limit still fits.
+std::string temporaryName(long pid, std::uint64_t random) {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "-%ld-%016llx", pid, static_cast<unsigned long long>(random));
+    return std::string(kTempPrefix) + hostTag() + tail + std::string(kTempSuffix);
+}
+
+// The writer of a temporary file of this host, or nothing for any other name.
+std::optional<long> writerOf(std::string_view name) {
+    const std::string mine = std::string(kTempPrefix) + hostTag() + "-";
+    if (!name.starts_with(mine) || !name.ends_with(kTempSuffix)) return std::nullopt;
+    // Only "<pid>-<hex>" may follow: a longer host name with ours in front of
+    // it leaves more than that.
+    std::string_view rest = name.substr(mine.size(), name.size() - mine.size() - kTempSuffix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    const std::string_view hex = rest.substr(dash + 1);
+    if (hex.empty() || hex.size() > 16) return std::nullopt;
+    for (char c : hex)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return pid;
+}
+
+// Removes what killed writers of this host left in `folder`. Another host's
+// files may belong to a writer at work over a network share: never touched.
+void removeLeftovers(const fs::path& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* e = ::readdir(d)) {
+        const auto pid = writerOf(e->d_name);
+        if (!pid || *pid == self || *pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        const fs::path leftover = folder / e->d_name;
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) sys().unlink(leftover.c_str());
+    }
+    ::closedir(d);
+}
+
+// A folder whose entries changed, flushed so that a power cut keeps the
+// change. A file system that cannot flush a folder says EINVAL: nothing to do.
+int flushFolder(const fs::path& folder) {
+    const int fd = sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    int error = sys().fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    sys().close(fd);
+    return error;
+}
+
+// What a new file takes over from the one it replaces or copies.
+struct Inherited {
+    mode_t mode = 0;
+    std::optional<std::pair<uid_t, gid_t>> owner;
+    std::optional<std::array<timespec, 2>> times;  // access, modification
+};
+
+// A fresh, exclusively created file next to `target` holding `content`, on
+// the disk; `written` is its state. Nothing is left behind on failure.
+int writeTemporaryBeside(const fs::path& target, std::string_view content, const Inherited& from,
+                         fs::path& tmp, struct stat& written) {
     static std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::ostringstream name;
-        name << ".arkivo-" << std::hex << rng() << ".tmp";
-        tmp = target.parent_path() / name.str();
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        tmp = folderOf(target) / temporaryName(static_cast<long>(::getpid()), rng());
+        const int fd = sys().open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return false;
+            return errno;
         }
-        const bool ok = writeAll(fd, content) && ::fchmod(fd, mode) == 0;
-        if (::close(fd) == 0 && ok) return true;
-        ::unlink(tmp.c_str());
-        return false;
+        int error = writeAll(fd, content) ? 0 : errno;
+        // Owner first: a change of owner clears the set-id bits of the mode.
+        // Only root may give a file away; anyone else keeps it as their own.
+        if (!error && from.owner) sys().fchown(fd, from.owner->first, from.owner->second);
+        if (!error && sys().fchmod(fd, from.mode) != 0) error = errno;
+        if (!error && from.times && sys().futimens(fd, from.times->data()) != 0) error = errno;
+        if (!error && sys().fsync(fd) != 0) error = errno;
+        if (!error && ::fstat(fd, &written) != 0) error = errno;
+        if (sys().close(fd) != 0 && !error) error = errno;
+        if (!error) return 0;
+        sys().unlink(tmp.c_str());
+        return error;
     }
-    return false;
+    return EEXIST;
 }
 
 // Puts `tmp` at `target` unless something has that name already. A hard link
 // fails rather than replace; where the file system has none, a rename that
 // refuses to replace does the same.
-NewFile placeWithoutReplacing(const fs::path& tmp, const fs::path& target) {
-    NewFile result = NewFile::Failed;
-    if (::link(tmp.c_str(), target.c_str()) == 0) {
-        result = NewFile::Made;
+FileCopy placeWithoutReplacing(const fs::path& tmp, const fs::path& target) {
+    FileCopy result;
+    if (sys().link(tmp.c_str(), target.c_str()) == 0) {
+        result.outcome = NewFile::Made;
     } else if (errno == EEXIST) {
-        result = NewFile::Taken;
-    } else if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return NewFile::Made;
-    } else if (errno == EEXIST) {
-        result = NewFile::Taken;
+        result.outcome = NewFile::Taken;
+    } else if (sys().renameNoReplace(tmp.c_str(), target.c_str()) == 0) {
+        return {NewFile::Made, 0};
+    } else {
+        result = {errno == EEXIST ? NewFile::Taken : NewFile::Failed, errno};
     }
-    ::unlink(tmp.c_str());
+    sys().unlink(tmp.c_str());
     return result;
 }
 
@@ -98,7 +223,7 @@ NewFile placeWithoutReplacing(const fs::path& tmp, const fs::path& target) {
 bool readFully(int fd, char* into, std::size_t size, std::size_t& filled) {
     filled = 0;
     while (filled < size) {
-        const ssize_t n = ::read(fd, into + filled, size - filled);
+        const ssize_t n = sys().read(fd, into + filled, size - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -128,17 +253,16 @@ std::string contentBuffer(std::size_t size) {
     return content;
 }
 
-}  // namespace
-
-std::optional<std::string> readWholeFile(const std::string& path) {
+// The content of a regular file and its state when it was read.
+FileRead readRegular(const std::string& path, struct stat& st) {
     // Not blocking on open: a FIFO would wait for a writer before fstat could
     // tell it apart.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
+    const int fd = sys().open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) return {std::nullopt, errno};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        sys().close(fd);
+        return {std::nullopt, error};
     }
     // Read straight into a string of the size the file has. A file that grew
     // meanwhile is read on in pieces; growing the whole string to find that
@@ -154,37 +278,121 @@ std::optional<std::string> readWholeFile(const std::string& path) {
             filled += got;
         }
     }
-    ::close(fd);
-    if (!ok) return std::nullopt;
+    const int error = ok ? 0 : errno;
+    sys().close(fd);
+    if (!ok) return {std::nullopt, error};
     content.resize(filled);
-    return content;
+    return {std::move(content), 0};
+}
+
+// Replaces the regular file at the end of `path`'s links, or creates it.
+FileWrite replaceWhole(const std::string& path, std::string_view content) {
+    const fs::path target = writeTarget(path);
+    Inherited keep;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        keep.mode = st.st_mode & 07777;
+        keep.owner = {st.st_uid, st.st_gid};
+    } else {
+        keep.mode = static_cast<mode_t>(0666 & ~currentUmask());
+    }
+    removeLeftovers(folderOf(target));
+    fs::path tmp;
+    struct stat written {};
+    if (const int error = writeTemporaryBeside(target, content, keep, tmp, written)) return {error, {}};
+    if (sys().rename(tmp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        sys().unlink(tmp.c_str());
+        return {error, {}};
+    }
+    return {flushFolder(folderOf(target)), stampFrom(target, written)};
+}
+
+// A device, a FIFO or a link to one: written as it is. A FIFO nobody reads
+// yet is refused (ENXIO) rather than wait without end.
+FileWrite writeThrough(const std::string& path, std::string_view content) {
+    const int fd = sys().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0) return {errno, {}};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Made a regular file meanwhile: not to be written over in place.
+        sys().close(fd);
+        return replaceWhole(path, content);
+    }
+    // From here a full pipe waits for its reader.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int error = writeAll(fd, content) ? 0 : errno;
+    if (sys().close(fd) != 0 && !error) error = errno;
+    return {error, {}};
+}
+
+}  // namespace
+
+FileLayerScope::FileLayerScope(FileLayer& layer) : previous_(currentLayer) { currentLayer = &layer; }
+FileLayerScope::~FileLayerScope() { currentLayer = previous_; }
+
+std::string temporaryNameFor(long pid) { return temporaryName(pid, 0x5eed); }
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return stampFrom(path, st);
+}
+
+FileRead loadFile(const std::string& path) {
+    struct stat st {};
+    return readRegular(path, st);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) { return loadFile(path).content; }
+
+FileWrite writeFile(const std::string& path, std::string_view content) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return {EISDIR, {}};
+        return writeThrough(path, content);
+    }
+    return replaceWhole(path, content);
+}
+
+FileWrite writeOpenFile(int fd, std::string_view content) {
+    return {writeAll(fd, content) ? 0 : errno, {}};
 }
 
 bool replaceFile(const std::string& path, std::string_view content) {
-    const fs::path target = writeTarget(path);
-    // Keep the permissions of the file being replaced.
-    struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-                            ? (st.st_mode & 07777)
-                            : static_cast<mode_t>(0666 & ~currentUmask());
-    fs::path tmp;
-    if (!writeTemporaryBeside(target, content, mode, tmp)) return false;
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return writeFile(path, content).error == 0;
 }
 
-NewFile copyToNewFile(const std::string& from, const std::string& to) {
-    const auto content = readWholeFile(from);
-    if (!content) return NewFile::Failed;
+FileCopy copyToNewFile(const std::string& from, const std::string& to) {
     struct stat st {};
-    const mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    FileRead original = readRegular(from, st);
+    if (!original.content) return {NewFile::Failed, original.error};
+    const Inherited keep{static_cast<mode_t>(st.st_mode & 07777), std::pair{st.st_uid, st.st_gid},
+                         std::array<timespec, 2>{st.st_atim, st.st_mtim}};
     const fs::path target(to);
+    removeLeftovers(folderOf(target));
     fs::path tmp;
-    if (!writeTemporaryBeside(target, *content, mode, tmp)) return NewFile::Failed;
-    return placeWithoutReplacing(tmp, target);
+    struct stat written {};
+    if (const int error = writeTemporaryBeside(target, *original.content, keep, tmp, written))
+        return {NewFile::Failed, error};
+    const FileCopy placed = placeWithoutReplacing(tmp, target);
+    if (placed.outcome != NewFile::Made) return placed;
+    // A backup that a power cut may take away is no backup.
+    if (const int error = flushFolder(folderOf(target))) {
+        sys().unlink(target.c_str());
+        return {NewFile::Failed, error};
+    }
+    return placed;
+}
+
+bool removeDuplicateCopy(const std::string& copy, const std::string& original) {
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto kept = readWholeFile(copy);
+    const auto now = readWholeFile(original);
+    if (!kept || !now || *kept != *now) return false;
+    return sys().unlink(copy.c_str()) == 0;
 }
 
 bool pathExists(const std::string& path) {

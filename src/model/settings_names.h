@@ -27,6 +27,13 @@ inline constexpr const char* kHelpFolder = "help";
 inline constexpr const char* kPathSection = "Path";
 inline constexpr const char* kLastFolder = "initName";
 
+// The files the program wrote last, one "<size> <mtime ns> <path>" a line:
+// an application of its own, so that the headless converter, which keeps
+// them too, never rewrites the file of the window's conditions.
+inline constexpr const char* kWrittenApp = "Written";
+inline constexpr const char* kWrittenSection = "Files";
+inline constexpr const char* kWrittenFiles = "recent";
+
 inline constexpr const char* kStartupSection = "Startup";
 inline constexpr const char* kTop = "Top";
 inline constexpr const char* kLeft = "Left";

@@ -1,5 +1,8 @@
 #include "viewer/corrected_output.h"
 
+#include <cerrno>
+
+#include "dxf/written_files.h"
 #include "dxf/file_ops.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
@@ -45,12 +48,18 @@ std::string correctedDrawing(const ViewerState& vs) {
     return out;
 }
 
-void writeCorrected(ViewerState& vs, ViewerWindow& win) {
+void writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store) {
     Toolkit& tk = vs.ws.toolkit;
     const std::string& path = vs.correctedPath;
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(path) || !replaceFile(path, correctedDrawing(vs))) {
-        tk.messageBox(messages::cannotWrite(path), messages::kWriteFaultTitle);
+    if (writeProtected(path)) {
+        tk.messageBox(messages::cannotWrite(path, EACCES), messages::kWriteFaultTitle);
+        return;
+    }
+    const FileWrite written = writeFile(path, correctedDrawing(vs));
+    if (written.stamp) rememberWritten(store, *written.stamp);
+    if (written.error != 0) {
+        tk.messageBox(messages::cannotWrite(path, written.error), messages::kWriteFaultTitle);
         return;
     }
     remarkRows(vs);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/settings_store.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 
@@ -13,8 +14,9 @@ namespace arkivo {
 // of the converted drawing in table order, the trailer.
 std::string correctedDrawing(const ViewerState& vs);
 
-// Writes correctedDrawing to correctedPath and says so; a path that cannot
-// be written is reported and left as it was, and the table is not changed.
-void writeCorrected(ViewerState& vs, ViewerWindow& win);
+// Writes correctedDrawing to correctedPath and says so, remembering it in
+// `store` among the files the program wrote; a path that cannot be written is
+// reported and left as it was, and the table is not changed.
+void writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store);
 
 }  // namespace arkivo

@@ -248,9 +248,10 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
 
 void loadDrawing(ViewerState& vs, const std::string& path) {
     Toolkit& tk = vs.ws.toolkit;
-    const auto content = readWholeFile(path);
+    const FileRead read = loadFile(path);
+    const auto& content = read.content;
     if (!content) {
-        tk.messageBox(messages::cannotRead(path), messages::kReadFaultTitle);
+        tk.messageBox(messages::cannotRead(path, read.error), messages::kReadFaultTitle);
         return;
     }
     if (checkEntitiesIn(tk, path, *content) != EntitiesCheck::Found) return;

@@ -194,7 +194,7 @@ TEST_F(conversion_run, an_unreadable_source_is_reported_and_nothing_written) {
 
     EXPECT_EQ(run(src).outcome, RunOutcome::ReadFailed);
     ASSERT_EQ(tk.messages.size(), 1u);
-    EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + src);
+    EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + src + "\nNo such file or directory");
     EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
     EXPECT_EQ(view.titles.back(), "Arkivo");
     EXPECT_TRUE(dir.names().empty());
@@ -210,11 +210,12 @@ TEST_F(conversion_run, an_unwritable_output_is_reported_and_leaves_every_file_as
         const char* name;
         RunOptions options;
         std::string outPath;
+        const char* reason;
     };
     const Case cases[] = {
-        {"output name taken by a folder", {}, dir.file("plan.dxf")},
+        {"output name taken by a folder", {}, dir.file("plan.dxf"), "Is a directory"},
         {"output inside a file", {.outPathOverride = dir.file("afile/out.dxf")},
-         dir.file("afile/out.dxf")},
+         dir.file("afile/out.dxf"), "Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +223,7 @@ TEST_F(conversion_run, an_unwritable_output_is_reported_and_leaves_every_file_as
         const RunResult r = run(bak, kBoxes, c.options);
         EXPECT_EQ(r.outcome, RunOutcome::WriteFailed);
         ASSERT_EQ(tk.messages.size(), 1u);
-        EXPECT_EQ(tk.messages[0].text, "ファイルに書き込めません。\n" + c.outPath);
+        EXPECT_EQ(tk.messages[0].text, "ファイルに書き込めません。\n" + c.outPath + "\n" + c.reason);
         EXPECT_EQ(tk.messages[0].title, "書き込みエラー");
         EXPECT_EQ(tk.beeps, 0);
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"afile", "plan.bak", "plan.dxf"}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "app_fixture.h"
 #include "drawing_text.h"
 #include "dxf/file_ops.h"
+#include "recording_file_layer.h"
 
 namespace arkivo {
 namespace {
@@ -83,22 +85,22 @@ TEST_F(data_safety, each_refusal_leaves_every_file_as_it_was) {
          {"ファイルエラー: 変換できるのは .dxf と .bak のファイルです。"}},
         {"a drawing nobody may write gets no backup and is not converted",
          [](const test::TempDir& d) { ::chmod(d.write("plan.dxf", kCurve).c_str(), 0444); }, "plan.dxf", {},
-         {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf"}},
+         {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf\nアクセスが許可されていません。"}},
         {"a backup whose drawing nobody may write converts nothing",
          [](const test::TempDir& d) {
              d.write("plan.bak", kCurve);
              ::chmod(d.write("plan.dxf", "older").c_str(), 0444);
          },
-         "plan.bak", {}, {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf"}},
+         "plan.bak", {}, {"書き込みエラー: ファイルに書き込めません。\n{dir}/plan.dxf\nアクセスが許可されていません。"}},
         {"a drawing that ends inside a polyline writes nothing",
          [&](const test::TempDir& d) { d.write("cut.bak", cut); }, "cut.bak", {},
          {"読み込みエラー: 図面が途中で終わっています。\n{dir}/cut.bak"}},
         {"a FIFO is refused without blocking",
          [](const test::TempDir& d) { ::mkfifo(d.file("pipe.dxf").c_str(), 0644); }, "pipe.dxf", {},
-         {"読み込みエラー: ファイルを読み込めません。\n{dir}/pipe.dxf"}},
+         {"読み込みエラー: ファイルを読み込めません。\n{dir}/pipe.dxf\n通常のファイルではありません。"}},
         {"a folder is refused",
          [](const test::TempDir& d) { fs::create_directory(d.file("folder.bak")); }, "folder.bak", {},
-         {"読み込みエラー: ファイルを読み込めません。\n{dir}/folder.bak"}},
+         {"読み込みエラー: ファイルを読み込めません。\n{dir}/folder.bak\nIs a directory"}},
         {"a dangling link in the backup's place counts as a backup",
          [](const test::TempDir& d) {
              d.write("plan.dxf", kCurve);
@@ -131,6 +133,40 @@ TEST_F(data_safety, each_refusal_leaves_every_file_as_it_was) {
     }
 }
 
+// Chosen with "参照", a backup converts over its drawing: an edited drawing is
+// kept first, one the program wrote and nobody touched since is not.
+TEST_F(data_safety, a_conversion_from_a_backup_keeps_an_edited_drawing_first) {
+    const std::string edited = drawing(test::lineEntity("0", "0", "5", "5"));
+    dir.write("plan.bak", kCurve);
+    const std::string plan = dir.write("plan.dxf", edited);
+
+    chooseAndConvert("plan.bak");
+    EXPECT_EQ(messageLines(),
+              (std::vector<std::string>{
+                  "確認: バックアップが存在します。\n　主ファイル名を変更してバックアップファイルを作成します。",
+                  "主ファイル名の変更: バックアップのファイルは・・・\n" + dir.file("plan_0.bak") + " にします。",
+                  "変換完了: 正常に" + plan + "に出力されました。"}));
+    EXPECT_EQ(readFile(dir.file("plan_0.bak")), edited);
+
+    tk.messages.clear();
+    chooseAndConvert("plan.bak");
+    EXPECT_EQ(messageLines(), std::vector<std::string>{"変換完了: 正常に" + plan + "に出力されました。"});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf", "plan_0.bak"}));
+
+    // A copy that cannot be made refuses the run: the drawing stays as it is.
+    dir.write("plan.dxf", edited);
+    tk.messages.clear();
+    test::RecordingFileLayer layer(dir.path());
+    layer.fault = test::RecordingFileLayer::Fault{"write", ".arkivo-", ENOSPC};
+    FileLayerScope scope(layer);
+    chooseAndConvert("plan.bak");
+    ASSERT_EQ(tk.messages.size(), 2u);
+    EXPECT_EQ(messageLines()[1], "書き込みエラー: バックアップファイルを作成できません。\n" + dir.file("plan_1.bak") +
+                                     "\nディスクの空きがありません。");
+    EXPECT_EQ(readFile(plan), edited);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf", "plan_0.bak"}));
+}
+
 TEST_F(data_safety, a_polyline_from_the_origin_keeps_its_first_vertex) {
     dir.write("line.bak", drawing(test::polylineEntity({{"0", "0"}, {"10", "0"}})));
     chooseAndConvert("line.bak");
@@ -144,9 +180,9 @@ TEST_F(data_safety, an_existing_file_is_never_replaced_by_a_backup_copy) {
     const std::string src = dir.write("plan.dxf", kCurve);
     const std::string taken = dir.write("plan.bak", "older");
     fs::create_symlink(dir.file("nowhere"), dir.file("dangling.bak"));
-    EXPECT_EQ(copyToNewFile(src, taken), NewFile::Taken);
-    EXPECT_EQ(copyToNewFile(src, dir.file("dangling.bak")), NewFile::Taken);
-    EXPECT_EQ(copyToNewFile(src, dir.file("fresh.bak")), NewFile::Made);
+    EXPECT_EQ(copyToNewFile(src, taken).outcome, NewFile::Taken);
+    EXPECT_EQ(copyToNewFile(src, dir.file("dangling.bak")).outcome, NewFile::Taken);
+    EXPECT_EQ(copyToNewFile(src, dir.file("fresh.bak")).outcome, NewFile::Made);
     EXPECT_EQ(readFile(taken), "older");
     EXPECT_FALSE(fs::exists(dir.file("nowhere")));
     EXPECT_EQ(readFile(dir.file("fresh.bak")), kCurve);

@@ -161,7 +161,7 @@ TEST_F(source_selection, an_unreadable_file_is_reported) {
         tk.messages.clear();
         EXPECT_EQ(select(path), SelectionOutcome::FileFault);
         ASSERT_EQ(tk.messages.size(), 1u);
-        EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + path);
+        EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + path + "\nNo such file or directory");
         EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
         EXPECT_EQ(srcPath, path);
         // A name without a folder keeps the folder chosen before.
@@ -179,7 +179,7 @@ TEST_F(source_selection, a_folder_given_as_the_drawing_is_refused_with_the_read_
         std::filesystem::create_directory(path);
         EXPECT_EQ(select(path), SelectionOutcome::FileFault);
         ASSERT_EQ(tk.messages.size(), 1u);
-        EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + path);
+        EXPECT_EQ(tk.messages[0].text, "ファイルを読み込めません。\n" + path + "\nIs a directory");
         EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
@@ -266,7 +266,8 @@ TEST_F(source_selection, a_drawing_whose_backup_cannot_be_made_is_not_kept_for_c
         EXPECT_EQ(select(plan), SelectionOutcome::FileFault);
     }
     ASSERT_EQ(tk.messages.size(), 1u);
-    EXPECT_EQ(tk.messages[0].text, "バックアップファイルを作成できません。\n" + dir.file("plan.bak"));
+    EXPECT_EQ(tk.messages[0].text,
+              "バックアップファイルを作成できません。\n" + dir.file("plan.bak") + "\nファイルサイズの上限を超えました。");
     EXPECT_EQ(tk.messages[0].title, "書き込みエラー");
     EXPECT_EQ(srcPath, "");
     EXPECT_EQ(view.paths.back(), "");

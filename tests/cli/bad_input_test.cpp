@@ -192,21 +192,22 @@ TEST(bad_input, each_case_gives_its_status_and_message_and_changes_no_other_file
          },
          {"-o", "out.dxf", "rows.dxf"}, 0, kWritten, "", {"out.dxf"}},
         {"a folder", [](const auto& d) { fs::create_directory(d.file("folder.dxf")); },
-         {"-o", "out.dxf", "folder.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nfolder.dxf\n", {}},
+         {"-o", "out.dxf", "folder.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nfolder.dxf\nIs a directory\n", {}},
         {"a folder converted in place", [](const auto& d) { fs::create_directory(d.file("folder.dxf")); },
-         {"folder.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nfolder.dxf\n", {}},
+         {"folder.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nfolder.dxf\nIs a directory\n", {}},
         {"a path through a regular file", [](const auto& d) { d.write("afile", kCurve); },
-         {"afile/plan.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nafile/plan.dxf\n", {}},
+         {"afile/plan.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\nafile/plan.dxf\nNot a directory\n", {}},
         {"a link to nothing", [](const auto& d) { fs::create_symlink("gone.dxf", d.file("dangling.dxf")); },
-         {"-o", "out.dxf", "dangling.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\ndangling.dxf\n", {}},
+         {"-o", "out.dxf", "dangling.dxf"}, 2, "", "読み込みエラー: ファイルを読み込めません。\ndangling.dxf\nNo such file or directory\n", {}},
         {"an output that is a folder",
          [](const auto& d) {
              d.write("plan.dxf", kCurve);
              fs::create_directory(d.file("out.dxf"));
          },
-         {"-o", "out.dxf", "plan.dxf"}, 2, "", "書き込みエラー: ファイルに書き込めません。\nout.dxf\n", {}},
+         {"-o", "out.dxf", "plan.dxf"}, 2, "", "書き込みエラー: ファイルに書き込めません。\nout.dxf\nIs a directory\n", {}},
         {"an output in a folder that does not exist", [](const auto& d) { d.write("plan.dxf", kCurve); },
-         {"-o", "nowhere/out.dxf", "plan.dxf"}, 2, "", "書き込みエラー: ファイルに書き込めません。\nnowhere/out.dxf\n", {}},
+         {"-o", "nowhere/out.dxf", "plan.dxf"}, 2, "", "書き込みエラー: ファイルに書き込めません。\nnowhere/out.dxf\nNo such file or directory\n",
+         {}},
         {"spaces and Japanese characters in the paths, converted in place",
          [](const auto& d) {
              fs::create_directory(d.file("図面 フォルダ"));

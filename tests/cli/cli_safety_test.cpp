@@ -65,18 +65,19 @@ TEST(cli_safety, a_file_size_limit_is_reported_and_leaves_no_temporary_file) {
     // The output of the small drawing is larger than the limit of 1 KiB.
     auto r = convert(dir, {"small.bak"}, "ulimit -f 1;");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "書き込みエラー: ファイルに書き込めません。\nsmall.dxf\n");
+    EXPECT_EQ(r.err, "書き込みエラー: ファイルに書き込めません。\nsmall.dxf\nファイルサイズの上限を超えました。\n");
     // The backup copy of the large drawing does not fit either.
     r = convert(dir, {"large.dxf"}, "ulimit -f 1;");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "書き込みエラー: バックアップファイルを作成できません。\nlarge.bak\n");
+    EXPECT_EQ(r.err, "書き込みエラー: バックアップファイルを作成できません。\nlarge.bak\nファイルサイズの上限を超えました。\n");
 
     EXPECT_EQ(drawings(dir), before);
 }
 
 // Converted in place, the drawing is backed up first; an output that then
-// fails part-way must leave both the drawing and that backup as the original.
-TEST(cli_safety, an_output_cut_off_by_the_file_size_limit_leaves_the_drawing_and_its_backup) {
+// fails part-way leaves the drawing as it was, and the backup the run made of
+// it goes again (it held nothing else).
+TEST(cli_safety, an_output_cut_off_by_the_file_size_limit_leaves_the_drawing_alone) {
     test::TempDir dir;
     const std::string original = drawing(test::curve());
     ASSERT_LT(original.size(), 512u);  // the backup fits under the limit, the output does not
@@ -86,14 +87,14 @@ TEST(cli_safety, an_output_cut_off_by_the_file_size_limit_leaves_the_drawing_and
 
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "書き込みエラー: ファイルに書き込めません。\nplan.dxf\n");
-    EXPECT_EQ(drawings(dir), (std::map<std::string, std::string>{{"plan.bak", original}, {"plan.dxf", original}}));
+    EXPECT_EQ(r.err, "書き込みエラー: ファイルに書き込めません。\nplan.dxf\nファイルサイズの上限を超えました。\n");
+    EXPECT_EQ(drawings(dir), (std::map<std::string, std::string>{{"plan.dxf", original}}));
 }
 
 // The same on a disk that fills up while the output is written: a small
 // memory file system, mounted in a mount namespace of its own so that nothing
 // outside the test ever sees it. Needs root, as CI has.
-TEST(cli_safety, an_output_that_fills_the_disk_leaves_the_drawing_and_its_backup) {
+TEST(cli_safety, an_output_that_fills_the_disk_leaves_the_drawing_alone) {
     test::TempDir dir;
     const std::string original = drawing(test::manyLines(40) + test::curve());
     ASSERT_LT(original.size(), 4096u);  // one page for the backup; the output takes two
@@ -118,10 +119,8 @@ TEST(cli_safety, an_output_that_fills_the_disk_leaves_the_drawing_and_its_backup
 
     EXPECT_EQ(readFile(dir.file("status")), "2\n");
     EXPECT_EQ(readFile(dir.file("out")), "");
-    EXPECT_EQ(readFile(dir.file("err")), "書き込みエラー: ファイルに書き込めません。\nplan.dxf\n");
-    EXPECT_EQ(test::TempDir::namesIn(dir.file("after")),
-              (std::vector<std::string>{"filler", "plan.bak", "plan.dxf"}));
-    EXPECT_EQ(readFile(dir.file("after/plan.bak")), original);
+    EXPECT_EQ(readFile(dir.file("err")), "書き込みエラー: ファイルに書き込めません。\nplan.dxf\nディスクの空きがありません。\n");
+    EXPECT_EQ(test::TempDir::namesIn(dir.file("after")), (std::vector<std::string>{"filler", "plan.dxf"}));
     EXPECT_EQ(readFile(dir.file("after/plan.dxf")), original);
 }
 
@@ -136,10 +135,10 @@ TEST(cli_safety, special_and_damaged_files_are_refused) {
 
     auto r = convert(dir, {"pipe.dxf"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "読み込みエラー: ファイルを読み込めません。\npipe.dxf\n");
+    EXPECT_EQ(r.err, "読み込みエラー: ファイルを読み込めません。\npipe.dxf\n通常のファイルではありません。\n");
     r = convert(dir, {"-o", "out.dxf", "/dev/zero"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "読み込みエラー: ファイルを読み込めません。\n/dev/zero\n");
+    EXPECT_EQ(r.err, "読み込みエラー: ファイルを読み込めません。\n/dev/zero\n通常のファイルではありません。\n");
     r = convert(dir, {"-o", "out.dxf", "cut.dxf"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "読み込みエラー: 図面が途中で終わっています。\ncut.dxf\n");

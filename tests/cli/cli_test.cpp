@@ -59,7 +59,9 @@ TEST(cli, with_output_writes_what_the_window_writes_and_touches_nothing_else) {
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(readFile(dir.file("out.dxf")), windowOutput(sample(name), kDefaultBoxes));
         EXPECT_EQ(readFile(dir.file("drawing.dxf")), readFile(sample(name)));
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"drawing.dxf", "out.dxf"}));
+        // The settings remember the file written, nothing else.
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{".config", "drawing.dxf", "out.dxf"}));
+        EXPECT_EQ(test::TempDir::namesIn(dir.file(".config/Arkivo")), (std::vector<std::string>{"Written.ini"}));
     }
 }
 
@@ -124,7 +126,7 @@ TEST(cli, stored_conditions_are_the_defaults_and_are_never_written) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(readFile(ini), stored);
     EXPECT_EQ(test::TempDir::namesIn(dir.file(".config/Arkivo")),
-              (std::vector<std::string>{"Kurvane.ini"}));
+              (std::vector<std::string>{"Kurvane.ini", "Written.ini"}));
 }
 
 TEST(cli, exit_status_and_messages) {
@@ -143,10 +145,11 @@ TEST(cli, exit_status_and_messages) {
         {{"--bogus", "curve.dxf"}, 2, "arkivo-convert: Unknown option 'bogus'.\nUsage: ...", ""},
         {{"-o"}, 2, "arkivo-convert: Missing value after '-o'.\nUsage: ...", ""},
         {{"-o", "x.dxf", "curve.dxf", "lines.dxf"}, 2, "arkivo-convert: -o takes one DRAWING only\nUsage: ...", ""},
-        {{"-o", "x.dxf", "missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n", ""},
-        {{"missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n", ""},
+        {{"-o", "x.dxf", "missing.dxf"}, 2,
+         "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\nNo such file or directory\n", ""},
+        {{"missing.dxf"}, 2, "読み込みエラー: ファイルを読み込めません。\nmissing.dxf\nNo such file or directory\n", ""},
         {{"-o", "afile/out.dxf", "curve.dxf"}, 2,
-         "書き込みエラー: ファイルに書き込めません。\nafile/out.dxf\n", ""},
+         "書き込みエラー: ファイルに書き込めません。\nafile/out.dxf\nNot a directory\n", ""},
         {{"--target", "40000", "curve.dxf"}, 2,
          "入力エラー: 収束目標は -32768 から 32767 の範囲で指定してください。\n", ""},
         {{"-o", "x.dxf", "lines.dxf"}, 1,
@@ -208,7 +211,7 @@ TEST(cli, several_drawings_are_converted_each_on_its_own) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "d.dxf: 正常にd.dxfに出力されました。\n");
     EXPECT_EQ(o.err, "lines.dxf: ポリラインがありません。: もう一度別のファイルかバックアップファイルを指定してください。\n"
-                     "missing.dxf: 読み込みエラー: ファイルを読み込めません。\nmissing.dxf\n");
+                     "missing.dxf: 読み込みエラー: ファイルを読み込めません。\nmissing.dxf\nNo such file or directory\n");
 }
 
 TEST(cli, lwpolyline_is_smoothed_when_asked) {

@@ -102,7 +102,7 @@ TEST(cliReport, never_takes_the_place_of_a_drawing_and_says_when_it_cannot_be_wr
     dir.write("plain", "x");
     const test::ProgramRun o = convert(dir, {"-o", "out.dxf", "--report-json", "plain/r.json", "a.dxf"});
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "書き込みエラー: ファイルに書き込めません。\nplain/r.json\n");
+    EXPECT_EQ(o.err, "書き込みエラー: ファイルに書き込めません。\nplain/r.json\nNot a directory\n");
     EXPECT_FALSE(readFile(dir.file("out.dxf")).empty());
 }
 

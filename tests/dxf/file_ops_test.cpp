@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +49,28 @@ TEST(file_ops, writing_through_a_link_replaces_its_target_and_keeps_the_link) {
     EXPECT_EQ(test::TempDir::namesIn(dir.file("drawings")), (Names{"plan.dxf"}));
 }
 
+TEST(file_ops, a_dangling_link_gets_the_file_it_names_and_stays) {
+    test::TempDir dir;
+    fs::create_directory(dir.file("drawings"));
+    fs::create_symlink("drawings/plan.dxf", dir.file("plan.dxf"));
+
+    const FileWrite w = writeFile(dir.file("plan.dxf"), "new");
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(fs::read_symlink(dir.file("plan.dxf")), "drawings/plan.dxf");
+    EXPECT_EQ(readFile(dir.file("drawings/plan.dxf")), "new");
+    ASSERT_TRUE(w.stamp);
+    EXPECT_EQ(w.stamp->path, fs::canonical(dir.file("drawings/plan.dxf")).string());
+    EXPECT_EQ(w.stamp->size, 3u);
+}
+
+TEST(file_ops, a_folder_is_neither_read_nor_written_and_says_so) {
+    test::TempDir dir;
+    fs::create_directory(dir.file("folder.dxf"));
+    EXPECT_EQ(loadFile(dir.file("folder.dxf")).error, EISDIR);
+    EXPECT_EQ(writeFile(dir.file("folder.dxf"), "x").error, EISDIR);
+    EXPECT_EQ(dir.names(), (Names{"folder.dxf"}));
+}
+
 TEST(file_ops, only_a_readable_file_is_read) {
     test::TempDir dir;
     const std::string file = dir.write("plan.dxf", "  0\r\nEOF\r\n");
@@ -76,10 +99,10 @@ TEST(file_ops, a_copy_appears_complete_or_not_at_all) {
     test::TempDir dir;
     const std::string from = dir.write("plan.dxf", "drawing");
 
-    ASSERT_EQ(copyToNewFile(from, dir.file("plan.bak")), NewFile::Made);
+    ASSERT_EQ(copyToNewFile(from, dir.file("plan.bak")).outcome, NewFile::Made);
     EXPECT_EQ(readFile(dir.file("plan.bak")), "drawing");
 
-    EXPECT_EQ(copyToNewFile(dir.file("missing.dxf"), dir.file("other.bak")), NewFile::Failed);
+    EXPECT_EQ(copyToNewFile(dir.file("missing.dxf"), dir.file("other.bak")).outcome, NewFile::Failed);
     EXPECT_EQ(dir.names(), (Names{"plan.bak", "plan.dxf"}));
 }
 

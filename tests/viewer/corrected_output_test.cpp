@@ -6,12 +6,15 @@
 
 #include "drawing_text.h"
 #include "dxf/entity_reader.h"
+#include "dxf/written_files.h"
 #include "dxf/line_reader.h"
 #include "model/number_text.h"
 #include "dxf/writer.h"
+#include "fake_settings.h"
 #include "fake_toolkit.h"
 #include "fake_viewer_window.h"
 #include "independent_reader.h"
+#include "recording_file_layer.h"
 #include "files.h"
 #include "model/angles.h"
 #include "temp_dir.h"
@@ -53,6 +56,7 @@ struct viewer_corrected_output : ::testing::Test {
     std::unique_ptr<Workspace> ws = Workspace::create(tk);
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::FakeViewerWindow win;
+    test::FakeSettingsStore store;
     test::TempDir dir;
 
     void SetUp() override {
@@ -91,7 +95,14 @@ struct viewer_corrected_output : ::testing::Test {
 };
 
 TEST_F(viewer_corrected_output, with_nothing_adjusted_rewrites_the_converted_drawing_once_in_its_own_form) {
-    writeCorrected(*vs, win);
+    test::RecordingFileLayer layer(dir.path());
+    {
+        FileLayerScope scope(layer);
+        writeCorrected(*vs, win, store);
+    }
+    // On the disk before it takes the drawing's place, and its folder after.
+    EXPECT_EQ(layer.only({"fsync", "rename"}),
+              (std::vector<std::string>{"fsync <tmp>", "rename <tmp> -> plan.dxf", "fsync ."}));
 
     std::string expected;
     appendHeader(expected);
@@ -112,6 +123,8 @@ TEST_F(viewer_corrected_output, with_nothing_adjusted_rewrites_the_converted_dra
     EXPECT_EQ(tk.messages[0].title, "修正完了");
     EXPECT_EQ(tk.beeps, 1);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
+    // A conversion from plan.bak may write over it again without keeping it.
+    EXPECT_TRUE(writtenUntouched(store, dir.file("plan.dxf")));
 
     // The source's LINE and CIRCLE without a colour are re-marked and drawn
     // blue all the same.
@@ -128,7 +141,7 @@ TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_t
     clickOn(arc);
     ASSERT_EQ(vs->selectedRow, arc);
     win.setSliderValue(7);
-    writeCorrected(*vs, win);
+    writeCorrected(*vs, win, store);
 
     auto back = Workspace::create(tk);
     LineReader in(written());
@@ -177,7 +190,7 @@ TEST_F(viewer_corrected_output, an_independent_reader_reads_the_corrected_file_a
     ASSERT_NE(arc, 0);
     clickOn(arc);
     win.setSliderValue(7);
-    writeCorrected(*vs, win);
+    writeCorrected(*vs, win, store);
 
     const auto read = test::readWithEzdxf({vs->correctedPath}).at(vs->correctedPath);
     EXPECT_TRUE(read.reader == "strict" || read.reader == test::kTrailerRecovery) << read.reader;
@@ -201,22 +214,22 @@ TEST_F(viewer_corrected_output, margin_steps_and_a_new_loading_leave_the_written
     const int arc = firstArcOfConverted();
     clickOn(arc);
     win.setSliderValue(-4);
-    writeCorrected(*vs, win);
+    writeCorrected(*vs, win, store);
     const std::string plain = written();
 
     marginStep();
     marginStep();
-    writeCorrected(*vs, win);
+    writeCorrected(*vs, win, store);
     EXPECT_EQ(written(), plain);
 
     // A new loading starts without margins, though the steps were not undone.
     load();
-    writeCorrected(*vs, win);
+    writeCorrected(*vs, win, store);
     std::string unadjusted = written();
     load();
     marginStep();
     load();
-    writeCorrected(*vs, win);
+    writeCorrected(*vs, win, store);
     EXPECT_EQ(written(), unadjusted);
 }
 
@@ -229,15 +242,17 @@ TEST_F(viewer_corrected_output, a_path_that_cannot_be_written_is_reported_and_no
         const char* what;
         std::string path;
         void (*prepare)(const test::TempDir&);
+        const char* reason;
     } cases[] = {
         {"write-protected", dir.file("plan.dxf"),
          [](const test::TempDir& d) {
              fs::permissions(d.file("plan.dxf"), fs::perms::owner_write | fs::perms::group_write |
                                                      fs::perms::others_write,
                              fs::perm_options::remove);
-         }},
-        {"vanished folder", dir.file("gone/plan.dxf"), [](const test::TempDir&) {}},
-        {"through a regular file", dir.file("plan.bak/plan.dxf"), [](const test::TempDir&) {}},
+         },
+         "アクセスが許可されていません。"},
+        {"vanished folder", dir.file("gone/plan.dxf"), [](const test::TempDir&) {}, "No such file or directory"},
+        {"through a regular file", dir.file("plan.bak/plan.dxf"), [](const test::TempDir&) {}, "Not a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,9 +262,9 @@ TEST_F(viewer_corrected_output, a_path_that_cannot_be_written_is_reported_and_no
         const auto table = vs->viewTable;
         tk.messages.clear();
 
-        writeCorrected(*vs, win);
+        writeCorrected(*vs, win, store);
         ASSERT_EQ(tk.messages.size(), 1u);
-        EXPECT_EQ(tk.messages[0].text, "ファイルに書き込めません。\n" + c.path);
+        EXPECT_EQ(tk.messages[0].text, "ファイルに書き込めません。\n" + c.path + "\n" + c.reason);
         EXPECT_EQ(tk.messages[0].title, "書き込みエラー");
         EXPECT_EQ(tk.beeps, 0);
         EXPECT_EQ(test::snapshot(dir.path()), files);

@@ -270,7 +270,7 @@ TEST_F(viewer_loading, an_unreadable_file_is_reported_and_the_other_is_shown) {
     const std::string converted =
         drawing(lineEntity("0", "0", "3", "4") + lineEntity("0", "0", "6", "8"));
     const Case cases[] = {
-        {"no backup", "", "ファイルを読み込めません。\n" + dir.file("plan.bak")},
+        {"no backup", "", "ファイルを読み込めません。\n" + dir.file("plan.bak") + "\nNo such file or directory"},
         {"no ENTITIES",
          crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}),
          "このソフトのバックアップファイルではありません。\n　　ファイルを指定し直してください。"},

@@ -274,7 +274,7 @@ void Form5::changeEvent(QEvent* event) {
         windowActivated(vs_, *this);
 }
 
-void Form5::outputClicked() { writeCorrected(vs_, *this); }
+void Form5::outputClicked() { writeCorrected(vs_, *this, store_); }
 
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
     if (watched != canvas_) return QWidget::eventFilter(watched, event);
