@@ -31,21 +31,6 @@ void storeWindowPlace(SettingsStore& store, MainView& view) {
     store.storeSetting(kWindowApp, kStartupSection, kLeft, generalTextSingle(topLeft->second));
 }
 
-// Every way a run ends early: a message, the idle title, nothing written.
-struct RunEnd {
-    Workspace& ws;
-    MainView& view;
-    RunResult& result;
-
-    RunResult& operator()(RunOutcome outcome, const std::string& text, const std::string& title) {
-        ws.toolkit.messageBox(text, title);
-        view.setTitle(messages::kIdleTitle);
-        result.outcome = outcome;
-        result.finalLim = ws.conditions.lim;
-        return result;
-    }
-};
-
 }  // namespace
 
 void showSamePointMessages(Workspace& ws) {
@@ -61,141 +46,201 @@ std::string outputPathFor(const std::string& srcPath) {
     return hasBakEnding(srcPath) ? withEnding(srcPath, "dxf") : srcPath;
 }
 
-RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
-                        const std::string& srcPath, const ConditionTexts& boxes,
-                        const RunOptions& options) {
-    Toolkit& tk = ws.toolkit;
-    RunResult result;
-    RunEnd endRun{ws, view, result};
+namespace {
 
-    // Refused before anything is stored or read, so a typing slip costs nothing.
-    if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
-        tk.messageBox(fault, kConditionFaultTitle);
-        result.outcome = RunOutcome::BadCondition;
-        result.finalLim = ws.conditions.lim;
-        return result;
+// One "変換": its attempts over lim, each a pass over the drawing read once,
+// then the output. Every way it ends early shows a message, restores the
+// idle title and writes nothing.
+class ConversionRun {
+public:
+    ConversionRun(Workspace& ws, SettingsStore& store, MainView& view, const std::string& srcPath,
+                  const RunOptions& options)
+        : ws_(ws), store_(store), view_(view), srcPath_(srcPath), options_(options) {}
+
+    RunResult run(const ConditionTexts& boxes) {
+        // Refused before anything is stored or read, so a typing slip costs nothing.
+        if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
+            ws_.toolkit.messageBox(fault, kConditionFaultTitle);
+            result_.outcome = RunOutcome::BadCondition;
+            result_.finalLim = ws_.conditions.lim;
+            return result_;
+        }
+        view_.setTitle("変換中");
+        const Conditions c = *conditionsFromTexts(boxes);
+        ws_.conditions = c;
+        if (options_.storeConditions) storeConditions(store_, c);
+        prepareReport();
+
+        for (int budget = c.lim; budget >= 0; --budget) {
+            if (!attempt()) return result_;
+            if (!ws_.primitives.coincidentPoints) break;
+            ws_.conditions.lim = static_cast<std::int16_t>(ws_.conditions.lim - 1);
+            view_.showLim(generalText(ws_.conditions.lim));
+        }
+        result_.finalLim = ws_.conditions.lim;
+        if (polylines_ == 0)
+            return end(RunOutcome::NoPolyline, "もう一度別ファイルを選択し直してください。", "ポリラインがありません。");
+        if (!write()) return result_;
+        finish();
+        return result_;
     }
 
-    view.setTitle("変換中");
-    const Conditions c = *conditionsFromTexts(boxes);
-    ws.conditions = c;
-    if (options.storeConditions) storeConditions(store, c);
-
-    std::optional<ReportCollector> collector;
-    if (options.report) {
-        options.report->drawing = srcPath;
-        collector.emplace(*options.report);
+private:
+    RunResult& end(RunOutcome outcome, const std::string& text, const std::string& title) {
+        ws_.toolkit.messageBox(text, title);
+        view_.setTitle(messages::kIdleTitle);
+        result_.outcome = outcome;
+        result_.finalLim = ws_.conditions.lim;
+        return result_;
     }
-    const PolylineConverter convert =
-        collector ? collector->converter() : PolylineConverter(convertPolyline);
-    const LeftOutEntity leftOut = collector ? collector->leftOut() : LeftOutEntity();
 
-    int polylines = 0;
-    std::optional<std::string> content;  // read once, held for every attempt
-    for (int budget = c.lim; budget >= 0; --budget) {
-        ws.primitives.coincidentPoints = false;
-        storeWindowPlace(store, view);
-        if (srcPath.empty()) {
-            view.hideViewer();
-            return endRun(RunOutcome::NoSource, "ファイル名を指定してください。",
-                          "ファイル名がありません。");
+    void prepareReport() {
+        if (options_.report) {
+            options_.report->drawing = srcPath_;
+            collector_.emplace(*options_.report);
         }
-        ws.outLines.clear();
+        convert_ = collector_ ? collector_->converter() : PolylineConverter(convertPolyline);
+        leftOut_ = collector_ ? collector_->leftOut() : LeftOutEntity();
+    }
 
-        if (!content) {
-            FileRead read = loadFile(srcPath);
-            if (!read.content)
-                return endRun(RunOutcome::ReadFailed, messages::cannotRead(srcPath, read.error),
-                              messages::kReadFaultTitle);
-            content = std::move(read.content);
+    // One attempt; false when the run ended.
+    bool attempt() {
+        ws_.primitives.coincidentPoints = false;
+        storeWindowPlace(store_, view_);
+        if (srcPath_.empty()) {
+            view_.hideViewer();
+            end(RunOutcome::NoSource, "ファイル名を指定してください。", "ファイル名がありません。");
+            return false;
         }
-        if (isBinaryDxf(*content))
-            return endRun(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath),
-                          messages::kReadFaultTitle);
-        LineReader in = LineReader::borrowing(*content);
-        if (collector) collector->beginPass();
+        ws_.outLines.clear();
+        if (!content_) {
+            FileRead read = loadFile(srcPath_);
+            if (!read.content) {
+                end(RunOutcome::ReadFailed, messages::cannotRead(srcPath_, read.error), messages::kReadFaultTitle);
+                return false;
+            }
+            content_ = std::move(read.content);
+        }
+        if (isBinaryDxf(*content_)) {
+            end(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath_), messages::kReadFaultTitle);
+            return false;
+        }
+        return scan();
+    }
+
+    // The pass over the drawing; false when the run ended.
+    bool scan() {
+        LineReader in = LineReader::borrowing(*content_);
+        if (collector_) collector_->beginPass();
         // Tables grow with the drawing until memory (or a count) runs out:
         // then the drawing is refused, and the program goes on.
         bool tooLarge = false;
         try {
-            polylines += scanDrawing(ws, in, convert, leftOut);
+            polylines_ += scanDrawing(ws_, in, convert_, leftOut_);
         } catch (const DrawingTooLarge&) {
             tooLarge = true;
         } catch (const std::bad_alloc&) {
             tooLarge = true;
         }
+        showSamePointMessages(ws_);
         if (tooLarge) {
-            showSamePointMessages(ws);
-            ws.outLines.clear();
-            return endRun(RunOutcome::TooLarge, messages::tooLarge(srcPath), messages::kReadFaultTitle);
+            ws_.outLines.clear();
+            end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
+            return false;
         }
-        if (collector) collector->endPass(ws);
-        showSamePointMessages(ws);
-        if (ws.tooManyReferences)
-            return endRun(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath),
-                          messages::kReadFaultTitle);
+        if (collector_) collector_->endPass(ws_);
+        if (ws_.tooManyReferences) {
+            end(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath_), messages::kReadFaultTitle);
+            return false;
+        }
         // Written as it reads, a cut drawing would silently lose a polyline.
-        if (ws.sourceCut)
-            return endRun(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath,
-                          messages::kReadFaultTitle);
-
-        if (!ws.primitives.coincidentPoints) break;
-        ws.conditions.lim = static_cast<std::int16_t>(ws.conditions.lim - 1);
-        view.showLim(generalText(ws.conditions.lim));
+        if (ws_.sourceCut) {
+            end(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath_, messages::kReadFaultTitle);
+            return false;
+        }
+        return true;
     }
-    result.finalLim = ws.conditions.lim;
 
-    if (polylines == 0)
-        return endRun(RunOutcome::NoPolyline, "もう一度別ファイルを選択し直してください。",
-                      "ポリラインがありません。");
-
-    result.outPath =
-        options.outPathOverride.empty() ? outputPathFor(srcPath) : options.outPathOverride;
-    // The source is read; its memory goes before the output's text is made.
-    content.reset();
-    std::optional<std::string> drawing;
-    try {
-        drawing = outputDrawing(ws);
-    } catch (const std::bad_alloc&) {
-        ws.outLines.clear();
-        return endRun(RunOutcome::TooLarge, messages::tooLarge(srcPath), messages::kReadFaultTitle);
+    // The output over outPath; false when the run ended.
+    bool write() {
+        result_.outPath = options_.outPathOverride.empty() ? outputPathFor(srcPath_) : options_.outPathOverride;
+        // The source is read; its memory goes before the output's text is made.
+        content_.reset();
+        std::optional<std::string> drawing;
+        try {
+            drawing = outputDrawing(ws_);
+        } catch (const std::bad_alloc&) {
+            ws_.outLines.clear();
+            end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
+            return false;
+        }
+        // Root could replace a file nobody may write; the program does not.
+        if (writeProtected(result_.outPath)) {
+            end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, EACCES), messages::kWriteFaultTitle);
+            return false;
+        }
+        std::string keptDrawing;
+        if (!keepEditedDrawing(keptDrawing)) return false;
+        const FileWrite written = options_.outputDescriptor >= 0 ? writeOpenFile(options_.outputDescriptor, *drawing)
+                                                                 : writeFile(result_.outPath, *drawing);
+        if (written.stamp) rememberWritten(store_, *written.stamp);
+        if (written.error != 0) {
+            // Nothing replaced: the copy just made holds what the drawing still holds.
+            if (!keptDrawing.empty()) removeDuplicateCopy(keptDrawing, result_.outPath);
+            end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, written.error),
+                messages::kWriteFaultTitle);
+            return false;
+        }
+        return true;
     }
-    // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(result.outPath))
-        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath, EACCES),
-                      messages::kWriteFaultTitle);
+
     // A drawing beside its backup may have been edited since the program last
-    // wrote it: kept before the result takes its place.
-    std::string keptDrawing;
-    if (options.outPathOverride.empty() && hasBakEnding(srcPath) && stampOf(result.outPath) &&
-        !writtenUntouched(store, result.outPath)) {
-        const NumberedBackup kept = makeNumberedBackup(tk, result.outPath);
-        if (!kept.made)
-            return endRun(RunOutcome::WriteFailed, messages::cannotBackUp(kept.path, kept.error),
-                          messages::kWriteFaultTitle);
-        keptDrawing = kept.path;
-    }
-    const FileWrite written = options.outputDescriptor >= 0 ? writeOpenFile(options.outputDescriptor, *drawing)
-                                                            : writeFile(result.outPath, *drawing);
-    if (written.stamp) rememberWritten(store, *written.stamp);
-    if (written.error != 0) {
-        // Nothing replaced: the copy just made holds what the drawing still holds.
-        if (!keptDrawing.empty()) removeDuplicateCopy(keptDrawing, result.outPath);
-        return endRun(RunOutcome::WriteFailed, messages::cannotWrite(result.outPath, written.error),
-                      messages::kWriteFaultTitle);
+    // wrote it: kept before the result takes its place. False when the run ended.
+    bool keepEditedDrawing(std::string& kept) {
+        if (!options_.outPathOverride.empty() || !hasBakEnding(srcPath_) || !stampOf(result_.outPath) ||
+            writtenUntouched(store_, result_.outPath))
+            return true;
+        const NumberedBackup backup = makeNumberedBackup(ws_.toolkit, result_.outPath);
+        if (!backup.made) {
+            end(RunOutcome::WriteFailed, messages::cannotBackUp(backup.path, backup.error), messages::kWriteFaultTitle);
+            return false;
+        }
+        kept = backup.path;
+        return true;
     }
 
-    result.outcome = RunOutcome::Written;
-    if (options.report) options.report->output = result.outPath;
-    if (options.viewerAfter) {
-        // The timer's tick beeps and restores the title.
-        result.startViewerTimer = true;
-    } else {
-        if (options.showCompletion) tk.messageBox(completionText(result.outPath), "変換完了");
-        tk.beep();
-        view.setTitle(messages::kIdleTitle);
+    void finish() {
+        result_.outcome = RunOutcome::Written;
+        if (options_.report) options_.report->output = result_.outPath;
+        if (options_.viewerAfter) {
+            // The timer's tick beeps and restores the title.
+            result_.startViewerTimer = true;
+            return;
+        }
+        if (options_.showCompletion) ws_.toolkit.messageBox(completionText(result_.outPath), "変換完了");
+        ws_.toolkit.beep();
+        view_.setTitle(messages::kIdleTitle);
     }
-    return result;
+
+    Workspace& ws_;
+    SettingsStore& store_;
+    MainView& view_;
+    const std::string& srcPath_;
+    const RunOptions& options_;
+    RunResult result_;
+    std::optional<ReportCollector> collector_;
+    PolylineConverter convert_;
+    LeftOutEntity leftOut_;
+    std::optional<std::string> content_;  // read once, held for every attempt
+    int polylines_ = 0;
+};
+
+}  // namespace
+
+RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
+                        const std::string& srcPath, const ConditionTexts& boxes,
+                        const RunOptions& options) {
+    return ConversionRun(ws, store, view, srcPath, options).run(boxes);
 }
 
 }  // namespace arkivo

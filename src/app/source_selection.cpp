@@ -75,6 +75,53 @@ PolylineScan holdsPolyline(Workspace& ws, std::string_view content) {
     return scan;
 }
 
+// A ".dxf" drawing: refused unless it is text, may be written and holds a
+// polyline; then copied to its backup, plain or numbered. nullopt when the
+// selection goes on with the ENTITIES check.
+std::optional<SelectionOutcome> checkAndBackUp(Workspace& ws, MainView& view, std::string& srcPath,
+                                               std::string_view content, std::string& backupPath) {
+    Toolkit& tk = ws.toolkit;
+    // Without its backup, or when it may not be written, the drawing must not
+    // be offered for conversion, which writes over it.
+    auto refuse = [&](const std::string& text) {
+        tk.messageBox(text, messages::kWriteFaultTitle);
+        srcPath.clear();
+        view.showPath(srcPath);
+        return SelectionOutcome::FileFault;
+    };
+    if (isBinaryDxf(content)) {
+        tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
+        return SelectionOutcome::FileFault;
+    }
+    if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath, EACCES));
+    const PolylineScan scan = holdsPolyline(ws, content);
+    // The conversion would refuse it: no backup for a drawing that cannot be converted.
+    if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
+        tk.messageBox(scan == PolylineScan::TooLarge ? messages::tooLarge(srcPath) : messages::tooManyReferences(srcPath),
+                      messages::kReadFaultTitle);
+        return SelectionOutcome::FileFault;
+    }
+    if (scan == PolylineScan::None) {
+        tk.messageBox("もう一度別のファイルかバックアップファイルを指定してください。", "ポリラインがありません。");
+        view.setTitle(messages::kIdleTitle);
+        return SelectionOutcome::NoPolyline;
+    }
+    // Another program (or a second conversion) may take a name between
+    // the look and the copy: a taken name counts as an existing backup.
+    const std::string plainBackup = withEnding(srcPath, "bak");
+    FileCopy plain{NewFile::Taken};
+    if (!pathExists(plainBackup)) plain = copyToNewFile(srcPath, plainBackup);
+    if (plain.outcome == NewFile::Failed) return refuse(messages::cannotBackUp(plainBackup, plain.error));
+    if (plain.outcome == NewFile::Made) backupPath = plainBackup;
+    if (plain.outcome == NewFile::Taken) {
+        const NumberedBackup numbered = makeNumberedBackup(tk, srcPath);
+        if (!numbered.made) return refuse(messages::cannotBackUp(numbered.path, numbered.error));
+        backupPath = numbered.path;
+        return SelectionOutcome::NumberedBackup;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 NumberedBackup makeNumberedBackup(Toolkit& tk, const std::string& drawing) {
@@ -138,18 +185,6 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
     storeLastFolder(store, initName);
     view.showPath(srcPath);
 
-    // Without its backup, or when it may not be written, the drawing must not
-    // be offered for conversion, which writes over it.
-    auto refuse = [&](const std::string& text) {
-        tk.messageBox(text, messages::kWriteFaultTitle);
-        srcPath.clear();
-        view.showPath(srcPath);
-        return SelectionOutcome::FileFault;
-    };
-    auto backupFailed = [&](const std::string& backup, int error) {
-        return refuse(messages::cannotBackUp(backup, error));
-    };
-
     // Read once: the POLYLINE scan and the ENTITIES check look at the same text.
     FileRead read = loadFile(srcPath);
     const auto& content = read.content;
@@ -158,39 +193,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         return SelectionOutcome::FileFault;
     }
     if (hasDxfEnding(srcPath)) {
-        if (isBinaryDxf(*content)) {
-            tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
-            return SelectionOutcome::FileFault;
-        }
-        if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath, EACCES));
-        const PolylineScan scan = holdsPolyline(ws, *content);
-        // The conversion would refuse it: no backup for a drawing that cannot be converted.
-        if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
-            tk.messageBox(scan == PolylineScan::TooLarge ? messages::tooLarge(srcPath)
-                                                         : messages::tooManyReferences(srcPath),
-                          messages::kReadFaultTitle);
-            return SelectionOutcome::FileFault;
-        }
-        if (scan == PolylineScan::None) {
-            tk.messageBox("もう一度別のファイルかバックアップファイルを指定してください。",
-                          "ポリラインがありません。");
-            view.setTitle(messages::kIdleTitle);
-            return SelectionOutcome::NoPolyline;
-        }
-
-        // Another program (or a second conversion) may take a name between
-        // the look and the copy: a taken name counts as an existing backup.
-        const std::string plainBackup = withEnding(srcPath, "bak");
-        FileCopy plain{NewFile::Taken};
-        if (!pathExists(plainBackup)) plain = copyToNewFile(srcPath, plainBackup);
-        if (plain.outcome == NewFile::Failed) return backupFailed(plainBackup, plain.error);
-        if (plain.outcome == NewFile::Made) backupPath = plainBackup;
-        if (plain.outcome == NewFile::Taken) {
-            const NumberedBackup numbered = makeNumberedBackup(tk, srcPath);
-            if (!numbered.made) return backupFailed(numbered.path, numbered.error);
-            backupPath = numbered.path;
-            return SelectionOutcome::NumberedBackup;
-        }
+        if (const auto ended = checkAndBackUp(ws, view, srcPath, *content, backupPath)) return *ended;
     }
 
     switch (checkEntitiesIn(tk, srcPath, *content)) {
