@@ -1,6 +1,9 @@
 #include "smoothing/geometry.h"
 
 #include <cmath>
+#include <utility>
+
+#include "model/single.h"
 
 namespace arkivo {
 
@@ -61,8 +64,82 @@ std::int16_t turnOf(double startX, double startY, double midX, double midY, doub
     return kClockwise;
 }
 
+// The two chords whose perpendicular bisectors meet in the centre, chosen so
+// that neither is parallel to an axis where the points allow.
+std::pair<Bisector, Bisector> bisectorPair(double startX, double startY, double midX, double midY, double endX,
+                                           double endY) {
+    if (startX == midX || startY == midY)
+        return {bisectorOf(midX, midY, endX, endY), bisectorOf(startX, startY, endX, endY)};
+    if (startX == endX || startY == endY)
+        return {bisectorOf(startX, startY, midX, midY), bisectorOf(midX, midY, endX, endY)};
+    return {bisectorOf(startX, startY, midX, midY), bisectorOf(startX, startY, endX, endY)};
+}
+
+// Brings a pair of radian angles into sa < ea; each step sees the one before.
+void orderAngles(double& sa, double& ea) {
+    if (ea == 0) ea = kTwoPi;
+    if (sa < 0 && ea < 0) {
+        if (sa < ea) sa = sa + kTwoPi;
+        ea = ea + kTwoPi;
+    }
+    if (sa >= 0 && ea > 0 && sa > ea) sa = sa - kTwoPi;
+    if (sa < 0 && ea > 0 && ea > sa + kTwoPi) sa = sa + kTwoPi;
+    if (sa >= 0 && ea < 0) ea = ea + kTwoPi;
+}
+
 // A square root that takes a value rounded just below 0 as 0.
 double rootOrZero(double v) { return v < 0 ? 0.0 : std::sqrt(v); }
+
+// The two centres of circles of `radius` through two points.
+struct Centres {
+    double x0, y0, x1, y1;
+};
+
+Centres centresThroughTwo(double firstX, double firstY, double secondX, double secondY, double radius) {
+    double x0;
+    double y0;
+    double x1;
+    double y1;
+    if (firstX == secondX) {
+        const double m = (firstY + secondY) / 2;
+        const double k = 2 * firstX;
+        const double e = (firstY - m) * (firstY - m) + firstX * firstX - radius * radius;
+        const double s = rootOrZero(k * k - 4 * e);
+        x0 = (k - s) / 2;
+        x1 = (k + s) / 2;
+        y0 = m;
+        y1 = m;
+    } else if (firstY == secondY) {
+        const double m = (firstX + secondX) / 2;
+        const double k = 2 * firstY;
+        const double e = (firstX - m) * (firstX - m) + firstY * firstY - radius * radius;
+        const double s = rootOrZero(k * k - 4 * e);
+        y0 = (k - s) / 2;
+        y1 = (k + s) / 2;
+        x0 = m;
+        x1 = m;
+    } else {
+        const double a = 2 * (secondX - firstX);
+        const double bc = secondX * secondX - firstX * firstX + secondY * secondY - firstY * firstY;
+        const double c = 2 * (secondY - firstY);
+        const double u = bc / a;
+        const double v = c / a;
+        const double w = firstX - u;
+        const double qa = v * v + 1;
+        const double qb = 2 * (v * w - firstY);
+        const double qc = w * w + firstY * firstY - radius * radius;
+        float discriminant = toSingle(qb * qb - 4 * qa * qc);
+        if (discriminant < 0) discriminant = 0;
+        const double s = std::sqrt(static_cast<double>(discriminant));
+        y0 = (-qb + s) / (2 * qa);
+        x0 = u - v * y0;
+        y1 = (-qb - s) / (2 * qa);
+        x1 = u - v * y1;
+    }
+
+    return {x0, y0, x1, y1};
+}
+
 
 }  // namespace
 
@@ -120,18 +197,7 @@ ThreePointArc circleThroughThree(Primitives& p, double startX, double startY, do
         return p.lastCircle;
     }
 
-    Bisector first;
-    Bisector second;
-    if (startX == midX || startY == midY) {
-        first = bisectorOf(midX, midY, endX, endY);
-        second = bisectorOf(startX, startY, endX, endY);
-    } else if (startX == endX || startY == endY) {
-        first = bisectorOf(startX, startY, midX, midY);
-        second = bisectorOf(midX, midY, endX, endY);
-    } else {
-        first = bisectorOf(startX, startY, midX, midY);
-        second = bisectorOf(startX, startY, endX, endY);
-    }
+    const auto [first, second] = bisectorPair(startX, startY, midX, midY, endX, endY);
 
     ThreePointArc& r = p.lastCircle;
     auto noCircle = [&r] {
@@ -165,15 +231,7 @@ ThreePointArc circleThroughThree(Primitives& p, double startX, double startY, do
         r.ea = startAngle;
     }
 
-    // Bring the pair into sa < ea; each step sees the one before.
-    if (r.ea == 0) r.ea = kTwoPi;
-    if (r.sa < 0 && r.ea < 0) {
-        if (r.sa < r.ea) r.sa = r.sa + kTwoPi;
-        r.ea = r.ea + kTwoPi;
-    }
-    if (r.sa >= 0 && r.ea > 0 && r.sa > r.ea) r.sa = r.sa - kTwoPi;
-    if (r.sa < 0 && r.ea > 0 && r.ea > r.sa + kTwoPi) r.sa = r.sa + kTwoPi;
-    if (r.sa >= 0 && r.ea < 0) r.ea = r.ea + kTwoPi;
+    orderAngles(r.sa, r.ea);
 
     r.sweep = r.ea - r.sa;
     if (r.turn == kCounterClockwise)
@@ -187,48 +245,8 @@ ThreePointArc circleThroughThree(Primitives& p, double startX, double startY, do
 
 TwoPointArc circleThroughTwo(Primitives& p, double firstX, double firstY, double secondX, double secondY,
                              double nearX, double nearY, double signedRadius) {
-    const double radius = std::fabs(signedRadius);
-    double x0;
-    double y0;
-    double x1;
-    double y1;
-    if (firstX == secondX) {
-        const double m = (firstY + secondY) / 2;
-        const double k = 2 * firstX;
-        const double e = (firstY - m) * (firstY - m) + firstX * firstX - radius * radius;
-        const double s = rootOrZero(k * k - 4 * e);
-        x0 = (k - s) / 2;
-        x1 = (k + s) / 2;
-        y0 = m;
-        y1 = m;
-    } else if (firstY == secondY) {
-        const double m = (firstX + secondX) / 2;
-        const double k = 2 * firstY;
-        const double e = (firstX - m) * (firstX - m) + firstY * firstY - radius * radius;
-        const double s = rootOrZero(k * k - 4 * e);
-        y0 = (k - s) / 2;
-        y1 = (k + s) / 2;
-        x0 = m;
-        x1 = m;
-    } else {
-        const double a = 2 * (secondX - firstX);
-        const double bc = secondX * secondX - firstX * firstX + secondY * secondY - firstY * firstY;
-        const double c = 2 * (secondY - firstY);
-        const double u = bc / a;
-        const double v = c / a;
-        const double w = firstX - u;
-        const double qa = v * v + 1;
-        const double qb = 2 * (v * w - firstY);
-        const double qc = w * w + firstY * firstY - radius * radius;
-        float discriminant = static_cast<float>(qb * qb - 4 * qa * qc);
-        if (discriminant < 0) discriminant = 0;
-        const double s = std::sqrt(static_cast<double>(discriminant));
-        y0 = (-qb + s) / (2 * qa);
-        x0 = u - v * y0;
-        y1 = (-qb - s) / (2 * qa);
-        x1 = u - v * y1;
-    }
-
+    const Centres c = centresThroughTwo(firstX, firstY, secondX, secondY, std::fabs(signedRadius));
+    const double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
     const double d0 = snapDistance(x0, y0, nearX, nearY);
     const double d1 = snapDistance(x1, y1, nearX, nearY);
     TwoPointArc r;

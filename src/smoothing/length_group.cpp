@@ -1,12 +1,12 @@
 // Last stage of a polyline: consecutive elements are grouped by their summed
 // arc length against the convergence target, each group of two or more
-// becomes one arc through three points, and every result becomes one row.
-#include <cfloat>
+// becomes one arc through three points, and every result becomes one shape.
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
 
+#include "model/single.h"
 #include "smoothing/deviation.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
@@ -15,14 +15,6 @@
 namespace arkivo {
 
 namespace {
-
-// The radius as the single-precision threshold sees it; radii beyond the
-// float range count as infinitely large rather than overflowing the cast.
-float asSingle(double value) {
-    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
 
 // Additions of lengths the repeated passes may make before they are skipped.
 constexpr double kPassAdditionBudget = 1e7;
@@ -105,7 +97,7 @@ namespace {
 // The element as its row writes it: a line, or an arc too large for one, as
 // a LINE from its start to its end; a whole turn as a CIRCLE.
 Shape writtenShape(const Workspace& ws, const Element& e) {
-    if (e.kind == kLineKind || ws.conditions.line <= asSingle(e.arc.ra))
+    if (e.kind == kLineKind || ws.conditions.line <= toSingle(e.arc.ra))
         return {Shape::Line, {e.stX, e.stY, e.enX, e.enY, 0}};
     const ArcGeom& a = e.arc;
     const bool fullTurn = (a.sa == 0 && a.ea == 360) || (a.sa == 360 && a.ea == 0);
