@@ -232,6 +232,80 @@ std::optional<std::string> valueOf(const QCommandLineParser& p, const QCommandLi
 
 }  // namespace
 
+namespace {
+
+// The options of the command line, with their help texts.
+struct OptionSet {
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Read DRAWING only and write the result to FILE; no backup is made. "
+                       "One DRAWING only."),
+        QStringLiteral("FILE")};
+    QCommandLineOption rad{QStringLiteral("radius-tolerance"),
+        QStringLiteral("As the \"半径許容範囲\" box (stored: 20)."), QStringLiteral("PERCENT")};
+    QCommandLineOption offset{QStringLiteral("centre-tolerance"),
+        QStringLiteral("As the \"中心誤差\" box (stored: 50)."), QStringLiteral("PERCENT")};
+    QCommandLineOption line{QStringLiteral("line-radius"),
+        QStringLiteral("As the \"R 以上は線分にする\" box (stored: 1000)."), QStringLiteral("R")};
+    QCommandLineOption lim{QStringLiteral("target"),
+        QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM")};
+    QCommandLineOption lwpolyline{QStringLiteral("lwpolyline"),
+        QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does.")};
+    QCommandLineOption maxDeviation{QStringLiteral("max-deviation"),
+        QStringLiteral("As the \"形状を保つ...\" item: where a result strays farther than MM from "
+                       "its polyline, the polyline's own segments are kept; 0 is off (stored: 0)."),
+        QStringLiteral("MM")};
+    QCommandLineOption report{QStringLiteral("report"),
+        QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
+                       "entities out, the largest deviation from the source path and where it is, "
+                       "the five polylines that deviate most, and the entities the output does not carry.")};
+    QCommandLineOption reportJson{QStringLiteral("report-json"),
+        QStringLiteral("Write the whole report of every drawing to FILE as JSON; - writes it to standard "
+                       "output, and the other lines then go to standard error."),
+        QStringLiteral("FILE")};
+};
+
+Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
+    Arguments args;
+    for (const QString& d : parser.positionalArguments()) args.drawings.push_back(d.toLocal8Bit().toStdString());
+    args.output = valueOf(parser, o.output);
+    args.rad = valueOf(parser, o.rad);
+    args.offset = valueOf(parser, o.offset);
+    args.line = valueOf(parser, o.line);
+    args.lim = valueOf(parser, o.lim);
+    args.lwpolyline = parser.isSet(o.lwpolyline);
+    args.maxDeviation = valueOf(parser, o.maxDeviation);
+    args.report = parser.isSet(o.report);
+    args.reportJson = valueOf(parser, o.reportJson);
+    args.outputIsStandardOutput = args.output && namesStandardOutput(*args.output);
+    args.reportIsStandardOutput =
+        args.reportJson && (*args.reportJson == "-" || namesStandardOutput(*args.reportJson));
+    args.dataOnStandardOutput = args.outputIsStandardOutput || args.reportIsStandardOutput;
+    return args;
+}
+
+// Why the arguments cannot be run, or empty when they can.
+QString argumentsFault(const Arguments& args) {
+    if (args.drawings.empty()) return QStringLiteral("no DRAWING given");
+    if (args.output && args.drawings.size() > 1) return QStringLiteral("-o takes one DRAWING only");
+    if (args.output && args.output->empty()) return QStringLiteral("empty output file name");
+    // Written over with -o, the drawing would be gone without a backup.
+    if (args.output && sameFile(*args.output, args.drawings.front()))
+        return QStringLiteral("the output is the drawing itself; leave out -o to convert it in place with a backup");
+    if (!args.reportJson) return {};
+    if (args.reportJson->empty()) return QStringLiteral("empty report file name");
+    // Written last, the report must not take the place of a drawing, the
+    // output or a backup the run has just made. A device or a FIFO is
+    // written through, replacing nothing.
+    const std::string& json = *args.reportJson;
+    const bool replaces = json != "-" && (!pathExists(json) || stampOf(json));
+    bool clash = hasDxfEnding(json) || hasBakEnding(json) || (replaces && args.output && sameFile(json, *args.output));
+    for (const std::string& d : args.drawings) clash = clash || (replaces && sameFile(json, d));
+    if (clash) return QStringLiteral("the report file would replace a drawing, the output or a backup; name it .json");
+    return {};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Past a file-size limit a write then fails and is reported, instead of
     // the signal ending the program with a temporary file left behind.
@@ -245,41 +319,15 @@ int main(int argc, char** argv) {
         "Smooths the polylines of each DRAWING into arcs, circles and lines. Each drawing is\n"
         "kept as a .bak backup and replaced by the result, as the window's \"変換\" does.\n"
         "Conditions not given are those stored by the window."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Read DRAWING only and write the result to FILE; no backup is made. "
-                       "One DRAWING only."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption rad(QStringLiteral("radius-tolerance"),
-        QStringLiteral("As the \"半径許容範囲\" box (stored: 20)."), QStringLiteral("PERCENT"));
-    const QCommandLineOption offset(QStringLiteral("centre-tolerance"),
-        QStringLiteral("As the \"中心誤差\" box (stored: 50)."), QStringLiteral("PERCENT"));
-    const QCommandLineOption line(QStringLiteral("line-radius"),
-        QStringLiteral("As the \"R 以上は線分にする\" box (stored: 1000)."), QStringLiteral("R"));
-    const QCommandLineOption lim(QStringLiteral("target"),
-        QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM"));
-    const QCommandLineOption lwpolyline(QStringLiteral("lwpolyline"),
-        QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does."));
-    const QCommandLineOption maxDeviation(QStringLiteral("max-deviation"),
-        QStringLiteral("As the \"形状を保つ...\" item: where a result strays farther than MM from "
-                       "its polyline, the polyline's own segments are kept; 0 is off (stored: 0)."),
-        QStringLiteral("MM"));
-    const QCommandLineOption report(QStringLiteral("report"),
-        QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
-                       "entities out, the largest deviation from the source path and where it is, "
-                       "the five polylines that deviate most, and the entities the output does not carry."));
-    const QCommandLineOption reportJson(QStringLiteral("report-json"),
-        QStringLiteral("Write the whole report of every drawing to FILE as JSON; - writes it to standard "
-                       "output, and the other lines then go to standard error."),
-        QStringLiteral("FILE"));
-    parser.addOptions({output, rad, offset, line, lim, lwpolyline, maxDeviation, report, reportJson});
+    const OptionSet o;
+    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.maxDeviation, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),
                                  QStringLiteral("DRAWING..."));
 
     auto usageFault = [&](const QString& why) {
-        std::cerr << "arkivo-convert: " << why.toStdString() << '\n'
-                  << parser.helpText().toStdString();
+        std::cerr << "arkivo-convert: " << why.toStdString() << '\n' << parser.helpText().toStdString();
         return kBadUsageOrFile;
     };
     if (!parser.parse(QCoreApplication::arguments())) return usageFault(parser.errorText());
@@ -291,46 +339,8 @@ int main(int argc, char** argv) {
         std::cout << "arkivo-convert " << ARKIVO_VERSION << '\n';
         return kWritten;
     }
-
-    Arguments args;
-    for (const QString& d : parser.positionalArguments()) args.drawings.push_back(d.toLocal8Bit().toStdString());
-    args.output = valueOf(parser, output);
-    args.rad = valueOf(parser, rad);
-    args.offset = valueOf(parser, offset);
-    args.line = valueOf(parser, line);
-    args.lim = valueOf(parser, lim);
-    args.lwpolyline = parser.isSet(lwpolyline);
-    args.maxDeviation = valueOf(parser, maxDeviation);
-    args.report = parser.isSet(report);
-    args.reportJson = valueOf(parser, reportJson);
-    if (args.drawings.empty()) return usageFault(QStringLiteral("no DRAWING given"));
-    if (args.output && args.drawings.size() > 1)
-        return usageFault(QStringLiteral("-o takes one DRAWING only"));
-    if (args.output && args.output->empty()) return usageFault(QStringLiteral("empty output file name"));
-    // Written over with -o, the drawing would be gone without a backup.
-    if (args.output && sameFile(*args.output, args.drawings.front()))
-        return usageFault(QStringLiteral(
-            "the output is the drawing itself; leave out -o to convert it in place with a backup"));
-
-    if (args.reportJson) {
-        if (args.reportJson->empty()) return usageFault(QStringLiteral("empty report file name"));
-        // Written last, the report must not take the place of a drawing, the
-        // output or a backup the run has just made.
-        // A device or a FIFO is written through, replacing nothing.
-        const std::string& json = *args.reportJson;
-        const bool replaces = json != "-" && (!pathExists(json) || stampOf(json));
-        bool clash = hasDxfEnding(json) || hasBakEnding(json) ||
-                     (replaces && args.output && sameFile(json, *args.output));
-        for (const std::string& d : args.drawings) clash = clash || (replaces && sameFile(json, d));
-        if (clash)
-            return usageFault(QStringLiteral(
-                "the report file would replace a drawing, the output or a backup; name it .json"));
-    }
-
-    args.outputIsStandardOutput = args.output && namesStandardOutput(*args.output);
-    args.reportIsStandardOutput =
-        args.reportJson && (*args.reportJson == "-" || namesStandardOutput(*args.reportJson));
-    args.dataOnStandardOutput = args.outputIsStandardOutput || args.reportIsStandardOutput;
+    const Arguments args = argumentsOf(parser, o);
+    if (const QString fault = argumentsFault(args); !fault.isEmpty()) return usageFault(fault);
     const int status = convertAll(args);
     std::cout.flush();
     std::cerr.flush();
