@@ -50,6 +50,17 @@ void frmMain::buildWindow() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* rows = new QVBoxLayout(central);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+    buildPathRow(central, rows);
+    buildConditionFrames(central, rows);
+    setCentralWidget(central);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmMain::buildMenus() {
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     lwpolylineItem_ = fileMenu->addAction(QStringLiteral("LWPOLYLINE も変換する"));
     lwpolylineItem_->setObjectName(QStringLiteral("mnuLwpolyline"));
@@ -69,11 +80,10 @@ void frmMain::buildWindow() {
     auto* infoMenu = menuBar()->addMenu(QStringLiteral("情報(&I)"));
     connect(infoMenu->addAction(QStringLiteral("著作権(R&)")), &QAction::triggered, this,
             &frmMain::aboutChosen);
+}
 
-    auto* central = new QWidget(this);
-    auto* rows = new QVBoxLayout(central);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
-
+// The path box, then "参照" and "変換".
+void frmMain::buildPathRow(QWidget* central, QVBoxLayout* rows) {
     pathBox_ = new QLineEdit(central);
     pathBox_->setObjectName(QStringLiteral("Text1"));
     pathBox_->setMinimumWidth(440);
@@ -90,7 +100,10 @@ void frmMain::buildWindow() {
     buttons->addWidget(convertButton_);
     buttons->addStretch();
     rows->addLayout(buttons);
+}
 
+// The viewer option and the line condition on the left, the arc conditions on the right.
+void frmMain::buildConditionFrames(QWidget* central, QVBoxLayout* rows) {
     auto* viewerFrame = new QGroupBox(QStringLiteral("変換後ビューアー"), central);
     viewerFrame->setObjectName(QStringLiteral("Frame1"));
     auto* viewerRows = new QVBoxLayout(viewerFrame);
@@ -133,9 +146,6 @@ void frmMain::buildWindow() {
     frames->addLayout(left);
     frames->addWidget(arcFrame, 0, Qt::AlignTop);
     rows->addLayout(frames);
-
-    setCentralWidget(central);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmMain::load() {

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -66,6 +67,9 @@ protected:
 
 private:
     void buildWindow();
+    void buildMenus();
+    void buildPathRow(QWidget* central, QVBoxLayout* rows);
+    void buildConditionFrames(QWidget* central, QVBoxLayout* rows);
     void load();
     bool exitConfirmed();
     ConditionTexts boxTexts() const;
