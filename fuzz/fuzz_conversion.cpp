@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/conversion_run.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/max_deviation.h"
 #include "fuzz_folder.h"
 #include "platform/qt/qt_settings_store.h"

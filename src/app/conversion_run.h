@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/main_view.h"
 #include "model/workspace.h"
 #include "platform/settings_store.h"

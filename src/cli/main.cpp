@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/conversion_run.h"
 #include "app/main_view.h"
 #include "app/max_deviation.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/conversion_run.h"
 #include "app/source_selection.h"
 #include "app_fixture.h"

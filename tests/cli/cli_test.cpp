@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/conversion_run.h"
 #include "drawing_text.h"
 #include "fake_settings.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/max_deviation.h"
 #include "drawing_text.h"
 #include "platform/qt/qt_settings_store.h"

@@ -157,8 +157,6 @@ void frmMain::load() {
         helpDir_ = storedHelp;
     else
         store_.storeSetting(settings::kConditionsApp, settings::kPlaceSection, settings::kHelpFolder, helpDir_);
-    // Kept for the old per-application help file; nothing on this desktop opens it.
-    winHelpFile_ = helpDir_ + "help1.hlp";
     const QString programDir = QCoreApplication::applicationDirPath();
     helpPath_ = programDir.toStdString() + "/help_d.chm";
     // Installed, the manual sits in the shared data folder; in a build tree,

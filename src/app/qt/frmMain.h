@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/main_view.h"
 #include "model/workspace.h"
 #include "platform/settings_store.h"
@@ -77,7 +77,7 @@ private:
     Toolkit& toolkit_;
     SettingsStore& store_;
     Workspace& ws_;
-    std::string srcPath_, backupPath_, helpDir_, helpPath_, manualPath_, winHelpFile_;
+    std::string srcPath_, backupPath_, helpDir_, helpPath_, manualPath_;
     QTimer* timer_ = new QTimer(this);
     std::function<void()> showViewer_, hideViewer_;
     QLineEdit *pathBox_ = nullptr, *radBox_ = nullptr, *offsetBox_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "app/max_deviation.h"
 #include "app/qt/number_box.h"
 

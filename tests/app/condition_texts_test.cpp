@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 #include "fake_settings.h"
 
 namespace arkivo {

@@ -1,4 +1,4 @@
-#include "app/conditions.h"
+#include "app/condition_texts.h"
 
 #include <cmath>
 #include <limits>
