@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/conversion_run.h"
+#include "app/main_view.h"
 #include "dxf/entity_reader.h"
 #include "dxf/line_reader.h"
 #include "model/workspace.h"
@@ -96,5 +98,25 @@ inline double median(std::vector<double> v) {
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// A run as `arkivo-convert -o OUT` makes it once its workspace exists: the
+// default conditions, nothing stored, no completion shown.
+struct HeadlessConversion {
+    BenchToolkit toolkit;
+    DefaultSettings store;
+    HeadlessView view;
+    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    RunOptions options;
+
+    explicit HeadlessConversion(const std::string& out) {
+        options.storeConditions = false;
+        options.showCompletion = false;
+        options.outPathOverride = out;
+    }
+    // True when the drawing was written.
+    bool operator()(const std::string& src) {
+        return runConversion(*ws, store, view, src, {"20", "50", "1000", "3"}, options).outcome == RunOutcome::Written;
+    }
+};
 
 }  // namespace arkivo::bench

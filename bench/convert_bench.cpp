@@ -67,14 +67,8 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
     const std::string out = (folder / "out.dxf").string();
     std::ofstream(src, std::ios::binary) << drawing.text;
 
-    BenchToolkit toolkit;
-    DefaultSettings store;
-    HeadlessView view;
-    auto ws = Workspace::create(toolkit);
-    RunOptions options;
-    options.storeConditions = false;
-    options.showCompletion = false;
-    options.outPathOverride = out;
+    HeadlessConversion run(out);
+    Workspace* ws = run.ws.get();
 
     Figures f;
     int polylines = 0;
@@ -86,10 +80,7 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
         // write-back on some file systems (ext4 flushes a file replaced by a
         // rename), which a conversion replacing yesterday's output never does.
         fs::remove(out);
-        const Spent convert = timed([&] {
-            const RunResult r = runConversion(*ws, store, view, src, {"20", "50", "1000", "3"}, options);
-            written = written && r.outcome == RunOutcome::Written;
-        });
+        const Spent convert = timed([&] { written = run(src) && written; });
         state.SetIterationTime(convert.wall);
         const Spent ownFloor = timed([&] { benchmark::DoNotOptimize(ownReadFloor(src)); });
         const Spent parse =
@@ -102,7 +93,7 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
     state.counters["MB"] = static_cast<double>(drawing.text.size()) / 1e6;
     state.counters["vertices"] = static_cast<double>(drawing.vertices);
     state.counters["rows"] = ws->outLines.size();
-    state.counters["messages"] = static_cast<double>(toolkit.messages);
+    state.counters["messages"] = static_cast<double>(run.toolkit.messages);
     state.counters["floor_ms"] = median(f.floor) * 1e3;
     state.counters["ratio_to_floor"] = median(f.convert) / median(f.floor);
     state.counters["cpu_ratio_to_floor"] = median(f.convertCpu) / median(f.floorCpu);

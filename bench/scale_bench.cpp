@@ -44,20 +44,10 @@ Prepared prepare(const fs::path& folder, const std::string& name, long vertices)
 }
 
 double convertSeconds(const Prepared& p, const std::string& out) {
-    BenchToolkit toolkit;
-    DefaultSettings store;
-    HeadlessView view;
-    auto ws = Workspace::create(toolkit);
-    RunOptions options;
-    options.storeConditions = false;
-    options.showCompletion = false;
-    options.outPathOverride = out;
+    HeadlessConversion convert(out);
     fs::remove(out);
     bool written = false;
-    const Spent s = timed([&] {
-        written = runConversion(*ws, store, view, p.path, {"20", "50", "1000", "3"}, options).outcome ==
-                  RunOutcome::Written;
-    });
+    const Spent s = timed([&] { written = convert(p.path); });
     if (!written) std::abort();
     return s.wall;
 }

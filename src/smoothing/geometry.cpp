@@ -90,6 +90,20 @@ void orderAngles(double& sa, double& ea) {
 // A square root that takes a value rounded just below 0 as 0.
 double rootOrZero(double v) { return v < 0 ? 0.0 : std::sqrt(v); }
 
+// A chord parallel to an axis, from `along1` to `along2` at `across`: the
+// centres lie on its bisector at `m`, `lo` and `hi` across.
+struct AxisCentres {
+    double m, lo, hi;
+};
+
+AxisCentres axisCentres(double along1, double along2, double across, double radius) {
+    const double m = (along1 + along2) / 2;
+    const double k = 2 * across;
+    const double e = (along1 - m) * (along1 - m) + across * across - radius * radius;
+    const double s = rootOrZero(k * k - 4 * e);
+    return {m, (k - s) / 2, (k + s) / 2};
+}
+
 // The two centres of circles of `radius` through two points.
 struct Centres {
     double x0, y0, x1, y1;
@@ -101,23 +115,17 @@ Centres centresThroughTwo(double firstX, double firstY, double secondX, double s
     double x1;
     double y1;
     if (firstX == secondX) {
-        const double m = (firstY + secondY) / 2;
-        const double k = 2 * firstX;
-        const double e = (firstY - m) * (firstY - m) + firstX * firstX - radius * radius;
-        const double s = rootOrZero(k * k - 4 * e);
-        x0 = (k - s) / 2;
-        x1 = (k + s) / 2;
-        y0 = m;
-        y1 = m;
+        const AxisCentres c = axisCentres(firstY, secondY, firstX, radius);
+        x0 = c.lo;
+        x1 = c.hi;
+        y0 = c.m;
+        y1 = c.m;
     } else if (firstY == secondY) {
-        const double m = (firstX + secondX) / 2;
-        const double k = 2 * firstY;
-        const double e = (firstX - m) * (firstX - m) + firstY * firstY - radius * radius;
-        const double s = rootOrZero(k * k - 4 * e);
-        y0 = (k - s) / 2;
-        y1 = (k + s) / 2;
-        x0 = m;
-        x1 = m;
+        const AxisCentres c = axisCentres(firstX, secondX, firstY, radius);
+        y0 = c.lo;
+        y1 = c.hi;
+        x0 = c.m;
+        x1 = c.m;
     } else {
         const double a = 2 * (secondX - firstX);
         const double bc = secondX * secondX - firstX * firstX + secondY * secondY - firstY * firstY;
