@@ -36,7 +36,7 @@ using namespace arkivo;
 constexpr int kWritten = 0;
 constexpr int kNothingWritten = 1;  // a message of the system: no polyline, no file
 constexpr int kBadUsageOrFile = 2;  // bad usage, or a file that cannot be read or written
-constexpr int kProgramEnded = 3;    // table overflow, backups exhausted
+constexpr int kProgramEnded = 3;    // backups exhausted
 
 struct ProgramEnd {};
 
