@@ -116,18 +116,23 @@ std::vector<std::int64_t> currentIndex(ViewerState& vs) {
     return {};
 }
 
-// The first row in table order that the pixel hits; 0 for none.
-std::int64_t firstHit(ViewerState& vs, float x, float y) {
-    // Positions in the index must be those drawn just now, and its rows fit
-    // its 32-bit numbers.
+}  // namespace
+
+std::int64_t firstHitInOrder(const ViewerState& vs, double X, double Y) {
+    const float x = single(X), y = single(Y);
+    for (std::int64_t i = 1; i < vs.rowCount; ++i)
+        if (hit(vs, i, x, y)) return i;
+    return 0;
+}
+
+std::int64_t firstHit(ViewerState& vs, double X, double Y) {
+    // Positions in the index must be those drawn last, and its rows fit its
+    // 32-bit numbers.
     const bool indexed = vs.drawn.wholeTag != 0 && vs.drawn.rowCount == vs.rowCount &&
                          vs.drawn.rows == vs.viewTable.data() && vs.drawn.screens == vs.screenTable.data() &&
                          vs.rowCount <= std::numeric_limits<std::uint32_t>::max();
-    if (!indexed) {
-        for (std::int64_t i = 1; i < vs.rowCount; ++i)
-            if (hit(vs, i, x, y)) return i;
-        return 0;
-    }
+    if (!indexed) return firstHitInOrder(vs, X, Y);
+    const float x = single(X), y = single(Y);
     const std::vector<std::int64_t> changed = currentIndex(vs);
     std::int64_t first = std::numeric_limits<std::int64_t>::max();
     for (const std::int64_t i : changed)
@@ -146,8 +151,6 @@ std::int64_t firstHit(ViewerState& vs, float x, float y) {
     }
     return first == std::numeric_limits<std::int64_t>::max() ? 0 : first;
 }
-
-}  // namespace
 
 void remarkRows(ViewerState& vs) {
     const auto remark = [&](std::int64_t i) {
@@ -184,7 +187,7 @@ void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y) {
     win.canvas().clear();
     refreshView(vs, win);
 
-    if (const std::int64_t i = firstHit(vs, single(X), single(Y)); i != 0) {
+    if (const std::int64_t i = firstHit(vs, X, Y); i != 0) {
         presLine(vs, win, i);
         if (std::as_const(vs).row(i)[col::kKind] == kArcRow) vs.selectedRow = i;
     }
