@@ -3,6 +3,7 @@
 // empties it; drawing adds to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace arkivo {
@@ -32,6 +33,16 @@ public:
     // rows again over themselves changes no pixel.
     virtual void beginPass() {}
     virtual void endPass() {}
+
+    // Names the pass just ended, so that it can be resumed.
+    virtual void tagPass(std::uint64_t) {}
+    // Right after a clear that took away nothing but the pass tagged `tag`,
+    // of `ops` operations: begins a pass holding those operations again, as
+    // though they had been drawn anew. Until endPass, redrawAt(k) makes the
+    // next drawing operation replace operation k instead of adding one.
+    // False, with nothing done, where the canvas cannot.
+    virtual bool resumePass(std::uint64_t /*tag*/, std::size_t /*ops*/) { return false; }
+    virtual void redrawAt(std::size_t) {}
 };
 
 }  // namespace arkivo

@@ -1,6 +1,7 @@
 #include "viewer/corrected_output.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "dxf/written_files.h"
 #include "dxf/file_ops.h"
@@ -34,7 +35,7 @@ std::string correctedDrawing(const ViewerState& vs) {
     appendHeader(out);
     for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         if (!writtenRow(vs, i)) continue;
-        const ViewRow& r = vs.row(i);
+        const ViewRow& r = std::as_const(vs).row(i);
         const double kind = r[col::kKind];
         if (kind == kSegmentRow)
             putLineEntity(out, x(r[col::kX1]), y(r[col::kY1]), x(r[col::kX2]), y(r[col::kY2]));

@@ -1,7 +1,9 @@
 #include "viewer/drawing.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "model/number_text.h"
 #include "model/angles.h"
@@ -41,12 +43,28 @@ struct Mapping {
     float length(double r) const { return single(r * scale); }
 };
 
+std::array<double, 4> keyOf(const Mapping& m) { return {m.scale, m.marginX, m.marginY, m.viewH}; }
+
+bool sameBits(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+
+bool drawnKind(double kind) {
+    return kind == kPointRow || kind == kSegmentRow || kind == kArcRow || kind == kCircleRow;
+}
+
+// Passes are told apart across every state and canvas.
+std::uint64_t newPassTag() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 // Adjusted arcs may hold a negative angle; it is drawn a turn further on.
 double drawnAngle(double a) { return a < 0 ? a + kTwoPi : a; }
 
 void drawPointWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
+    const ViewRow& r = std::as_const(vs).row(i);
+    ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float x = m.px(r[col::kX1]), y = m.py(r[col::kY1]);
     s[1] = x;
     s[2] = y;
@@ -54,8 +72,8 @@ void drawPointWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mappin
 }
 
 void writeLineWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
+    const ViewRow& r = std::as_const(vs).row(i);
+    ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float x1 = m.px(r[col::kX1]), y1 = m.py(r[col::kY1]);
     const float x2 = m.px(r[col::kX2]), y2 = m.py(r[col::kY2]);
     s[1] = x1;
@@ -66,8 +84,8 @@ void writeLineWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mappin
 }
 
 void writeCircleWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
+    const ViewRow& r = std::as_const(vs).row(i);
+    ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
     const float radius = m.length(r[col::kRadius]);
     s[5] = cx;
@@ -77,8 +95,8 @@ void writeCircleWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapp
 }
 
 void writeARCWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
-    const ViewRow& r = vs.row(i);
-    ScreenRow& s = vs.screen(i);
+    const ViewRow& r = std::as_const(vs).row(i);
+    ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
     const float radius = m.length(r[col::kRadius]);
     s[1] = m.px(r[col::kX1]);
@@ -134,42 +152,91 @@ void refreshView(ViewerState& vs, ViewerWindow& win) {
     Syuturyoku(vs, win.canvas());
 }
 
+namespace {
+
+void drawRow(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
+    const double kind = std::as_const(vs).row(i)[col::kKind];
+    if (kind == kPointRow)
+        drawPointWith(vs, canvas, i, m);
+    else if (kind == kSegmentRow)
+        writeLineWith(vs, canvas, i, m);
+    else if (kind == kArcRow)
+        writeARCWith(vs, canvas, i, m);
+    else if (kind == kCircleRow)
+        writeCircleWith(vs, canvas, i, m);
+}
+
+// The last pass again with only the rows changed since drawn anew, where
+// the canvas still holds that pass and every row gives one operation.
+bool redrawChangedRows(ViewerState& vs, Canvas& canvas, const Mapping& m) {
+    const DrawnPass& last = vs.drawn;
+    if (last.tag == 0 || !last.opPerRow || last.rowCount != vs.rowCount || last.rows != vs.viewTable.data() ||
+        last.screens != vs.screenTable.data() || !sameBits(last.mapping, keyOf(m)))
+        return false;
+    const auto changed = vs.changes.since(last.changesAt);
+    if (!changed) return false;
+    for (const std::int64_t i : *changed)
+        if (i >= 0 && i < vs.rowCount && !drawnKind(std::as_const(vs).row(i)[col::kKind])) return false;
+    if (!canvas.resumePass(last.tag, static_cast<std::size_t>(vs.rowCount))) return false;
+    for (const std::int64_t i : *changed) {
+        if (i < 0 || i >= vs.rowCount) continue;
+        canvas.redrawAt(static_cast<std::size_t>(i));
+        drawRow(vs, canvas, i, m);
+    }
+    canvas.endPass();
+    return true;
+}
+
+}  // namespace
+
 void Syuturyoku(ViewerState& vs, Canvas& canvas) {
     // Nothing a routine reads changes during the pass: the margins each
     // would compute afresh are computed once.
     const Mapping m(vs);
-    canvas.beginPass();
-    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
-        const double kind = vs.row(i)[col::kKind];
-        if (kind == kPointRow)
-            drawPointWith(vs, canvas, i, m);
-        else if (kind == kSegmentRow)
-            writeLineWith(vs, canvas, i, m);
-        else if (kind == kArcRow)
-            writeARCWith(vs, canvas, i, m);
-        else if (kind == kCircleRow)
-            writeCircleWith(vs, canvas, i, m);
+    DrawnPass pass;
+    if (redrawChangedRows(vs, canvas, m)) {
+        pass.wholeTag = vs.drawn.wholeTag;
+        pass.opPerRow = true;
+    } else {
+        canvas.beginPass();
+        bool opPerRow = true;
+        for (std::int64_t i = 0; i < vs.rowCount; ++i) {
+            opPerRow = opPerRow && drawnKind(std::as_const(vs).row(i)[col::kKind]);
+            drawRow(vs, canvas, i, m);
+        }
+        canvas.endPass();
+        pass.opPerRow = opPerRow;
     }
-    canvas.endPass();
+    pass.tag = newPassTag();
+    if (pass.wholeTag == 0) pass.wholeTag = pass.tag;
+    pass.mapping = keyOf(m);
+    pass.rowCount = vs.rowCount;
+    pass.rows = vs.viewTable.data();
+    pass.screens = vs.screenTable.data();
+    pass.changesAt = vs.changes.now();
+    vs.drawn = pass;
+    canvas.tagPass(pass.tag);
 }
 
+// A row drawn on its own leaves its pixel positions outside any pass.
 void drawPoint(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     drawPointWith(vs, canvas, i, Mapping(vs));
+    vs.changes.mark(i);
 }
-
 
 void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     writeLineWith(vs, canvas, i, Mapping(vs));
+    vs.changes.mark(i);
 }
-
 
 void writeCircle(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     writeCircleWith(vs, canvas, i, Mapping(vs));
+    vs.changes.mark(i);
 }
-
 
 void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i) {
     writeARCWith(vs, canvas, i, Mapping(vs));
+    vs.changes.mark(i);
 }
 
 

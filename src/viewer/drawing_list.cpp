@@ -62,14 +62,26 @@ void DrawingList::clear() {
         shelved_ = true;
         shelfPassAtEnd_ = lastPassAtEnd_;
         shelfPassStart_ = lastPassStart_;
+        shelfPassTag_ = lastPassAtEnd_ ? lastPassTag_ : 0;
     }
     ops_.clear();
     inPass_ = false;
+    resumed_ = false;
+    replacing_ = SIZE_MAX;
     lastPassAtEnd_ = false;
     changed(drawn);
 }
 
 void DrawingList::add(const DrawOp& op) {
+    if (replacing_ != SIZE_MAX) {
+        const std::size_t at = replacing_;
+        replacing_ = SIZE_MAX;
+        if (at < ops_.size()) {
+            replaced_.emplace_back(at, ops_[at]);
+            ops_[at] = op;
+            return;
+        }
+    }
     ops_.push_back(op);
     if (!inPass_) {
         lastPassAtEnd_ = false;
@@ -127,9 +139,79 @@ void DrawingList::beginPass() {
     passStart_ = ops_.size();
 }
 
+void DrawingList::tagPass(std::uint64_t tag) {
+    if (lastPassAtEnd_ && !inPass_) lastPassTag_ = tag;
+}
+
+bool DrawingList::resumePass(std::uint64_t tag, std::size_t ops) {
+    if (tag == 0 || inPass_ || !ops_.empty() || !shelved_ || !shelfPassAtEnd_ || shelfPassStart_ != 0 ||
+        shelfPassTag_ != tag || shelf_.size() != ops)
+        return false;
+    ops_.swap(shelf_);
+    inPass_ = true;
+    passStart_ = 0;
+    resumed_ = true;
+    resumedLength_ = ops;
+    replaced_.clear();
+    return true;
+}
+
+void DrawingList::redrawAt(std::size_t op) {
+    if (resumed_) replacing_ = op;
+}
+
+// Recorded as the same pass drawn anew after the clear would be.
+void DrawingList::endResumedPass() {
+    resumed_ = false;
+    replacing_ = SIZE_MAX;
+    const std::uint64_t clearedAt = revision_;
+    bool comparable = ops_.size() == resumedLength_;
+    // Each operation against what it was before its first replacement.
+    std::stable_sort(replaced_.begin(), replaced_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::size_t, DrawOp>> differing;
+    for (std::size_t k = 0; comparable && k < replaced_.size(); ++k) {
+        const auto& [at, before] = replaced_[k];
+        if (k > 0 && replaced_[k - 1].first == at) continue;
+        if (!sameOp(before, ops_[at])) differing.push_back(replaced_[k]);
+        comparable = differing.size() <= kMostChangedOps;
+    }
+    replaced_.clear();
+    if (!comparable || !settleCleared(clearedAt)) {
+        changed(true);
+    } else {
+        for (const auto& [at, before] : differing) {
+            changes_.push_back({revision_, boundsOf(before), false});
+            changes_.push_back({revision_, boundsOf(ops_[at]), false});
+        }
+    }
+    shelved_ = false;
+    lastPassAtEnd_ = true;
+    lastPassStart_ = 0;
+    lastPassTag_ = 0;
+}
+
+// The clear before a pass that took back its picture but for a few boxes:
+// its whole change gives way to the boxes the caller adds. False, with
+// nothing done, where the clear's change is no longer in the log.
+bool DrawingList::settleCleared(std::uint64_t clearedAt) {
+    // The change the clear recorded is the last whole one, unless the log
+    // was emptied since.
+    const bool clearLogged = !changes_.empty() && changes_.back().revision == clearedAt && changes_.back().whole;
+    if (!clearLogged) return false;
+    changes_.pop_back();
+    passing_.push_back(clearedAt);
+    changed(false);
+    return true;
+}
+
 void DrawingList::endPass() {
     if (!inPass_) return;
     inPass_ = false;
+    if (resumed_) {
+        endResumedPass();
+        return;
+    }
     const std::size_t length = ops_.size() - passStart_;
     // Byte for byte, so that a pass holding a NaN still matches itself.
     const bool repeat = lastPassAtEnd_ && passStart_ - lastPassStart_ == length &&
@@ -152,6 +234,7 @@ void DrawingList::endPass() {
     shelved_ = false;
     lastPassAtEnd_ = true;
     lastPassStart_ = passStart_;
+    lastPassTag_ = 0;
 }
 
 // The first pass after a clear against the pass the clear took away: where
@@ -171,16 +254,10 @@ void DrawingList::compareWithShelf() {
             if (!sameOp(before[i], ops_[i])) differing.push_back(i);
         comparable = differing.size() <= kMostChangedOps;
     }
-    // The change the clear recorded is the last whole one, unless the log
-    // was emptied since.
-    const bool clearLogged = !changes_.empty() && changes_.back().revision == clearedAt && changes_.back().whole;
-    if (!comparable || !clearLogged) {
+    if (!comparable || !settleCleared(clearedAt)) {
         changed(true);
         return;
     }
-    changes_.pop_back();
-    passing_.push_back(clearedAt);
-    changed(false);
     for (std::size_t i = 0; i < shelfPassStart_; ++i) changes_.push_back({revision_, boundsOf(shelf_[i]), false});
     for (const std::size_t i : differing) {
         changes_.push_back({revision_, boundsOf(before[i]), false});

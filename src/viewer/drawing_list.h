@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "viewer/canvas.h"
@@ -44,6 +45,9 @@ public:
     void arc(float cx, float cy, float r, double startRad, double endRad, Rgb colour) override;
     void beginPass() override;
     void endPass() override;
+    void tagPass(std::uint64_t tag) override;
+    bool resumePass(std::uint64_t tag, std::size_t ops) override;
+    void redrawAt(std::size_t op) override;
 
     const std::vector<DrawOp>& ops() const { return ops_; }
 
@@ -61,6 +65,8 @@ private:
     void add(const DrawOp& op);
     void changed(bool everything, const PixelBox* box = nullptr);
     void compareWithShelf();
+    void endResumedPass();
+    bool settleCleared(std::uint64_t clearedAt);
 
     std::vector<DrawOp> ops_;
     std::uint64_t revision_ = 0;
@@ -69,6 +75,14 @@ private:
     // The last kept pass, as long as nothing has been drawn after it.
     bool lastPassAtEnd_ = false;
     std::size_t lastPassStart_ = 0;
+    std::uint64_t lastPassTag_ = 0;
+
+    // A resumed pass: its length, the operation the next drawing replaces,
+    // and each operation replaced with what it was before.
+    bool resumed_ = false;
+    std::size_t resumedLength_ = 0;
+    std::size_t replacing_ = SIZE_MAX;
+    std::vector<std::pair<std::size_t, DrawOp>> replaced_;
 
     // What the last clear took away, while nothing but a pass has been drawn
     // since: the pass drawn next is compared with the pass it held.
@@ -76,6 +90,7 @@ private:
     bool shelved_ = false;
     bool shelfPassAtEnd_ = false;
     std::size_t shelfPassStart_ = 0;
+    std::uint64_t shelfPassTag_ = 0;
 
     // The boxes of each change of revision since `changesFrom_`, or a change
     // of the whole canvas (a clear, a long pass).

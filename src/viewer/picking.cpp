@@ -1,6 +1,10 @@
 #include "viewer/picking.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "model/angles.h"
 #include "platform/toolkit.h"
@@ -57,11 +61,116 @@ bool hit(const ViewerState& vs, std::int64_t i, float X, float Y) {
     return false;
 }
 
+// Where a row passes its kind's test, whatever the mouse's pixel: rows that
+// fail now fail until they change.
+bool pickable(const ViewerState& vs, std::int64_t i) {
+    const ViewRow& r = vs.row(i);
+    const double kind = r[col::kKind];
+    return r[col::kFlag] >= 0 && r[col::kColour] == kConvertedColour && convertedRow(vs, i) &&
+           (kind == kSegmentRow || kind == kArcRow || kind == kCircleRow);
+}
+
+// The pixels within which row i can be hit. The tests run in single
+// precision: the slack covers their rounding, which grows with the size of
+// the numbers (a segment's end may lie far off the canvas).
+BoxGrid::Entry reachOf(const ViewerState& vs, std::int64_t i) {
+    const ScreenRow& s = vs.screen(i);
+    double left, top, right, bottom;
+    if (vs.row(i)[col::kKind] == kSegmentRow) {
+        const double x1 = single(s[1]), y1 = single(s[2]), x2 = single(s[3]), y2 = single(s[4]);
+        left = std::min(x1, x2), right = std::max(x1, x2);
+        top = std::min(y1, y2), bottom = std::max(y1, y2);
+    } else {
+        const double cx = single(s[5]), cy = single(s[6]), r = std::fabs(single(s[7]));
+        left = cx - r, right = cx + r, top = cy - r, bottom = cy + r;
+    }
+    const double most = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
+    // A segment's line within the reach lies within √2 times it across the
+    // segment's direction.
+    const double slack = 2 * kReach + most / 65536;
+    return {static_cast<std::uint32_t>(i), static_cast<float>(left - slack), static_cast<float>(top - slack),
+            static_cast<float>(right + slack), static_cast<float>(bottom + slack)};
+}
+
+// Beyond this many rows changed since the index was made, making it anew
+// costs less than testing them all at every pick.
+constexpr std::size_t kMostChangedSinceIndex = 4096;
+
+// The index over the rows as last drawn, made anew where the rows were drawn
+// elsewhere since or too many of them changed; the rows changed since it was
+// made, which it may place wrongly.
+std::vector<std::int64_t> currentIndex(ViewerState& vs) {
+    PickIndex& index = vs.pickIndex;
+    std::optional<std::span<const std::int64_t>> changed;
+    if (index.wholeTag != 0 && index.wholeTag == vs.drawn.wholeTag && index.rowCount == vs.rowCount)
+        changed = vs.changes.since(index.changesAt);
+    if (changed && changed->size() <= kMostChangedSinceIndex) return {changed->begin(), changed->end()};
+
+    std::vector<BoxGrid::Entry> entries;
+    for (std::int64_t i = 1; i < vs.rowCount; ++i)
+        if (pickable(vs, i)) entries.push_back(reachOf(vs, i));
+    index.grid.build(entries);
+    index.wholeTag = vs.drawn.wholeTag;
+    index.rowCount = vs.rowCount;
+    index.changesAt = vs.changes.now();
+    return {};
+}
+
 }  // namespace
 
-void remarkRows(ViewerState& vs) {
+std::int64_t firstHitInOrder(const ViewerState& vs, double X, double Y) {
+    const float x = single(X), y = single(Y);
     for (std::int64_t i = 1; i < vs.rowCount; ++i)
-        if (vs.row(i)[col::kColour] != kBackupColour) vs.row(i)[col::kColour] = kConvertedColour;
+        if (hit(vs, i, x, y)) return i;
+    return 0;
+}
+
+std::int64_t firstHit(ViewerState& vs, double X, double Y) {
+    // Positions in the index must be those drawn last, and its rows fit its
+    // 32-bit numbers.
+    const bool indexed = vs.drawn.wholeTag != 0 && vs.drawn.rowCount == vs.rowCount &&
+                         vs.drawn.rows == vs.viewTable.data() && vs.drawn.screens == vs.screenTable.data() &&
+                         vs.rowCount <= std::numeric_limits<std::uint32_t>::max();
+    if (!indexed) return firstHitInOrder(vs, X, Y);
+    const float x = single(X), y = single(Y);
+    const std::vector<std::int64_t> changed = currentIndex(vs);
+    std::int64_t first = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t i : changed)
+        if (i >= 1 && i < first && i < vs.rowCount && hit(vs, i, x, y)) first = i;
+    // Both lists ascend: merged, the first row found to hit is the first.
+    const BoxGrid::Candidates c = vs.pickIndex.grid.at(x, y);
+    auto a = c.inCell.begin(), b = c.everywhere.begin();
+    while (a != c.inCell.end() || b != c.everywhere.end()) {
+        std::int64_t i;
+        if (b == c.everywhere.end() || (a != c.inCell.end() && *a < *b))
+            i = *a++;
+        else
+            i = *b++;
+        if (i >= first) break;
+        if (hit(vs, i, x, y)) first = i;
+    }
+    return first == std::numeric_limits<std::int64_t>::max() ? 0 : first;
+}
+
+void remarkRows(ViewerState& vs) {
+    const auto remark = [&](std::int64_t i) {
+        const double colour = std::as_const(vs).row(i)[col::kColour];
+        if (colour != kBackupColour && colour != kConvertedColour) vs.row(i)[col::kColour] = kConvertedColour;
+    };
+    // After a re-marking only the rows changed since can hold another colour.
+    RemarkState& last = vs.remarked;
+    std::optional<std::span<const std::int64_t>> changed;
+    if (last.changesAt != 0 && last.rowCount == vs.rowCount && last.rows == vs.viewTable.data())
+        changed = vs.changes.since(last.changesAt);
+    if (changed) {
+        // Re-marking adds to the log the span looks into.
+        const std::vector<std::int64_t> rows(changed->begin(), changed->end());
+        for (const std::int64_t i : rows)
+            if (i >= 1 && i < vs.rowCount) remark(i);
+    } else {
+        for (std::int64_t i = 1; i < vs.rowCount; ++i) remark(i);
+    }
+    last = {vs.changes.now(), vs.rowCount, vs.viewTable.data()};
 }
 
 bool convertedRow(const ViewerState& vs, std::int64_t i) { return vs.row(i)[col::kFromBackup] != 1; }
@@ -78,12 +187,9 @@ void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y) {
     win.canvas().clear();
     refreshView(vs, win);
 
-    const float x = single(X), y = single(Y);
-    for (std::int64_t i = 1; i < vs.rowCount; ++i) {
-        if (!hit(vs, i, x, y)) continue;
+    if (const std::int64_t i = firstHit(vs, X, Y); i != 0) {
         presLine(vs, win, i);
-        if (vs.row(i)[col::kKind] == kArcRow) vs.selectedRow = i;
-        break;
+        if (std::as_const(vs).row(i)[col::kKind] == kArcRow) vs.selectedRow = i;
     }
 
     win.canvas().clear();
@@ -117,12 +223,12 @@ void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
 void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     const std::int64_t i = vs.selectedRow;
     if (vs.beforeR == 0)
-        vs.beforeR = single(vs.row(i)[col::kRadius]);
+        vs.beforeR = single(std::as_const(vs).row(i)[col::kRadius]);
     else if (v == 0)
         return;
     // A selection always names an arc of the table; the guard keeps a stale
     // one from turning another kind of row into an arc.
-    if (i <= 0 || i >= vs.rowCount || vs.row(i)[col::kKind] != kArcRow) return;
+    if (i <= 0 || i >= vs.rowCount || std::as_const(vs).row(i)[col::kKind] != kArcRow) return;
 
     ViewRow& r = vs.row(i);
     const double before = vs.beforeR;

@@ -25,6 +25,15 @@ void leftClickPick(ViewerState& vs, ViewerWindow& win, double X, double Y);
 // it is an arc.
 void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y);
 
+// The first row in table order, from row 1 on, that the canvas pixel (X, Y)
+// hits where the rows were last drawn; 0 for none. Every row is tested in
+// turn.
+std::int64_t firstHitInOrder(const ViewerState& vs, double X, double Y);
+
+// The same row, found through an index over where the rows were last drawn,
+// made or brought up to date here.
+std::int64_t firstHit(ViewerState& vs, double X, double Y);
+
 // Direction in radians of the pixel (px, py) seen from (cx, cy), counter-
 // clockwise as seen on the screen (y downward), 0 to 2π.
 float screenAngle(float cx, float cy, float px, float py);

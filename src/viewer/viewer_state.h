@@ -5,8 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "viewer/box_grid.h"
 
 #include "model/workspace.h"
 
@@ -51,6 +55,72 @@ inline constexpr double kNoColour = -1;              // an entity without group 
 
 using ViewRow = std::array<double, kViewCols>;
 using ScreenRow = std::array<double, kScreenCols>;
+
+// The rows changed one at a time, in order, so that work over the whole
+// table (drawing, re-marking, the pick's search) can be redone for those
+// rows alone. A long run of changes counts as a change of everything.
+class RowChanges {
+public:
+    static constexpr std::size_t kMostLogged = std::size_t{1} << 16;
+
+    // Where the log stands: since() takes it later.
+    std::uint64_t now() const { return next_; }
+    void mark(std::int64_t i) {
+        if (log_.size() >= kMostLogged) {
+            everything();
+            return;
+        }
+        log_.push_back(i);
+        ++next_;
+    }
+    void everything() {
+        log_.clear();
+        wholeAt_ = logStart_ = ++next_;
+    }
+    // The rows changed after `at` (repeats possible, any may lie beyond the
+    // rows in use); nothing when any row may have changed.
+    std::optional<std::span<const std::int64_t>> since(std::uint64_t at) const {
+        if (at < wholeAt_ || at > next_) return std::nullopt;
+        return std::span<const std::int64_t>(log_).subspan(static_cast<std::size_t>(at - logStart_));
+    }
+
+private:
+    std::vector<std::int64_t> log_;
+    std::uint64_t logStart_ = 1;  // where log_[0] stands
+    std::uint64_t next_ = 1;
+    std::uint64_t wholeAt_ = 1;
+};
+
+// What the last pass over the rows drew: the screen positions it left hold
+// for the rows unchanged since, as long as the mapping and the tables are
+// the same.
+struct DrawnPass {
+    std::uint64_t tag = 0;  // 0: none
+    // The whole table was drawn at this pass, or at a pass this one repeats.
+    std::uint64_t wholeTag = 0;
+    std::array<double, 4> mapping{};
+    std::int64_t rowCount = 0;
+    const ViewRow* rows = nullptr;
+    const ScreenRow* screens = nullptr;
+    std::uint64_t changesAt = 0;
+    // Every row drawn gave one operation: operation i is row i.
+    bool opPerRow = false;
+};
+
+// The rows a pick can hit, found by where they were drawn.
+struct PickIndex {
+    std::uint64_t wholeTag = 0;  // of the pass whose positions it holds; 0: none
+    std::int64_t rowCount = 0;
+    std::uint64_t changesAt = 0;
+    BoxGrid grid;
+};
+
+// Where the last re-marking left every row blue or red.
+struct RemarkState {
+    std::uint64_t changesAt = 0;  // 0: never
+    std::int64_t rowCount = 0;
+    const ViewRow* rows = nullptr;
+};
 
 struct ViewerState {
     // Made next to the workspace whose vertex table the polyline reader shares.
@@ -104,15 +174,28 @@ struct ViewerState {
     std::int64_t selectedRow = 0;
     float beforeR = 0;
 
-    ViewRow& row(std::int64_t i) { return viewTable[static_cast<std::size_t>(i)]; }
+    // Every row handed out for writing counts as changed.
+    RowChanges changes;
+    DrawnPass drawn;
+    PickIndex pickIndex;
+    RemarkState remarked;
+
+    ViewRow& row(std::int64_t i) {
+        changes.mark(i);
+        return viewTable[static_cast<std::size_t>(i)];
+    }
     const ViewRow& row(std::int64_t i) const { return viewTable[static_cast<std::size_t>(i)]; }
-    ScreenRow& screen(std::int64_t i) { return screenTable[static_cast<std::size_t>(i)]; }
+    ScreenRow& screen(std::int64_t i) {
+        changes.mark(i);
+        return screenTable[static_cast<std::size_t>(i)];
+    }
     const ScreenRow& screen(std::int64_t i) const { return screenTable[static_cast<std::size_t>(i)]; }
 
     // Empties both tables back to their first stretch of rows.
     void clearTables() {
         viewTable.assign(kFirstRows, ViewRow{});
         screenTable.assign(kFirstRows, ScreenRow{});
+        changes.everything();
     }
 };
 

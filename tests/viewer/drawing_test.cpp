@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -324,6 +326,107 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
     // A picture kept while the canvas stood empty is wholly out of date.
     EXPECT_FALSE(list.changedSince(cleared));
     EXPECT_TRUE(list.changedSince(list.revision())->empty());
+}
+
+// A canvas that keeps what was drawn, counting the operations it is handed;
+// or one that never resumes a pass, so that every pass is drawn in full.
+class CountingList : public Canvas {
+public:
+    explicit CountingList(bool resumes) : resumes_(resumes) {}
+    void clear() override { list.clear(); }
+    void setPixel(float x, float y, Rgb c) override { ++drawn, list.setPixel(x, y, c); }
+    void line(float x1, float y1, float x2, float y2, Rgb c) override { ++drawn, list.line(x1, y1, x2, y2, c); }
+    void circle(float cx, float cy, float r, Rgb c) override { ++drawn, list.circle(cx, cy, r, c); }
+    void arc(float cx, float cy, float r, double sa, double ea, Rgb c) override {
+        ++drawn, list.arc(cx, cy, r, sa, ea, c);
+    }
+    void beginPass() override { list.beginPass(); }
+    void endPass() override { list.endPass(); }
+    void tagPass(std::uint64_t tag) override { list.tagPass(tag); }
+    bool resumePass(std::uint64_t tag, std::size_t ops) override { return resumes_ && list.resumePass(tag, ops); }
+    void redrawAt(std::size_t op) override { list.redrawAt(op); }
+    DrawingList list;
+    int drawn = 0;
+
+private:
+    bool resumes_;
+};
+
+// After a change, a clear and a pass draw only the rows changed where the
+// mapping and the rows in use are those of the pass before, on a canvas
+// holding that pass alone; the picture, its changed parts and every pixel
+// position are those of a pass over every row.
+TEST_F(viewer_drawing, a_pass_after_rows_changed_draws_those_rows_only_and_the_same_picture) {
+    struct Case {
+        const char* what;
+        std::function<void(ViewerState&)> change;
+        int drawn;  // operations handed to the canvas; 4 rows to start with
+        bool lineOver = false;
+    };
+    const Case cases[] = {
+        {"nothing", [](ViewerState&) {}, 0},
+        {"one row recoloured", [](ViewerState& v) { v.row(2)[col::kColour] = 3; }, 1},
+        {"one arc moved", [](ViewerState& v) { v.row(3)[col::kCx] += 7; }, 1},
+        {"the same row twice, back as it was",
+         [](ViewerState& v) {
+             v.row(1)[col::kX2] += 5;
+             v.row(1)[col::kX2] -= 5;
+         },
+         2},
+        {"a segment made a circle", [](ViewerState& v) { v.row(1)[col::kKind] = kCircleRow; }, 1},
+        {"a row of no kind drawn", [](ViewerState& v) { v.row(2)[col::kKind] = 7; }, 3},
+        {"a row added", [](ViewerState& v) { v.row(v.rowCount++)[col::kKind] = kSegmentRow; }, 5},
+        {"another mapping", [](ViewerState& v) { v.viewW = 700; }, 4},
+        {"a line drawn over the pass", [](ViewerState&) {}, 4, true},
+        {"the tables emptied", [](ViewerState& v) { v.clearTables(), v.rowCount = 4; }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto state = ViewerState::create(*ws);
+        ViewerState& v = *state;
+        v.extentW = 400, v.extentH = 200, v.viewW = 800, v.viewH = 600;
+        const auto add = [&](double kind, double colour) -> ViewRow& {
+            ViewRow& r = v.row(v.rowCount++);
+            r[col::kKind] = kind, r[col::kColour] = colour;
+            return r;
+        };
+        add(kPointRow, 5);
+        ViewRow& s = add(kSegmentRow, 1);
+        s[col::kX2] = 300, s[col::kY2] = 100, s[col::kCx] = 50, s[col::kRadius] = 20;
+        add(kCircleRow, 5)[col::kRadius] = 40;
+        ViewRow& a = add(kArcRow, -1);
+        a[col::kCx] = 200, a[col::kCy] = 100, a[col::kRadius] = 50, a[col::kEndAngle] = 2;
+
+        // The canvas drawn on last is the one whose pass may be resumed.
+        CountingList skipping(true), full(false);
+        for (CountingList* canvas : {&full, &skipping}) {
+            canvas->clear();
+            Syuturyoku(v, *canvas);
+            if (c.lineOver) canvas->line(0, 5, 99, 5, {255, 255, 0});
+        }
+        c.change(v);
+        const auto shownSkipping = skipping.list.revision(), shownFull = full.list.revision();
+        skipping.drawn = 0;
+        skipping.clear();
+        Syuturyoku(v, skipping);
+        const std::vector<ScreenRow> positions(v.screenTable.begin(), v.screenTable.begin() + v.rowCount);
+        full.clear();
+        Syuturyoku(v, full);
+
+        EXPECT_EQ(skipping.drawn, c.drawn);
+        ASSERT_EQ(skipping.list.ops().size(), full.list.ops().size());
+        EXPECT_EQ(std::memcmp(skipping.list.ops().data(), full.list.ops().data(),
+                              full.list.ops().size() * sizeof(DrawOp)),
+                  0);
+        EXPECT_TRUE(std::equal(positions.begin(), positions.end(), v.screenTable.begin()));
+        const auto boxes = [](const std::optional<std::vector<PixelBox>>& b) {
+            std::vector<std::tuple<float, float, float, float>> out;
+            if (b)
+                for (const PixelBox& p : *b) out.emplace_back(p.left, p.top, p.right, p.bottom);
+            return std::pair(b.has_value(), out);
+        };
+        EXPECT_EQ(boxes(skipping.list.changedSince(shownSkipping)), boxes(full.list.changedSince(shownFull)));
+    }
 }
 
 }  // namespace

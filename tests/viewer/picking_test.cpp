@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "fake_toolkit.h"
 #include "fake_viewer_window.h"
 #include "model/angles.h"
 #include "smoothing/geometry.h"
+#include "viewer/drawing.h"
+#include "viewer/drawing_list.h"
 #include "viewer/picking.h"
 
 namespace arkivo {
@@ -289,6 +292,67 @@ TEST_F(viewer_picking, an_arc_beyond_row_65535_is_the_one_the_slider_changes) {
     win.setSliderValue(10);
     EXPECT_DOUBLE_EQ(radius(far), 11);
     EXPECT_EQ(vs->row(elsewhere), before);
+}
+
+// Rows heaped over one another, some never pickable, some far off the
+// canvas or not numbers at all: the index finds the row the search in table
+// order finds, at every pixel, also after rows and their positions changed
+// without a new drawing.
+TEST_F(viewer_picking, the_index_finds_the_first_hit_in_table_order) {
+    struct ListWindow : test::FakeViewerWindow {
+        DrawingList list;
+        Canvas& canvas() override { return list; }
+    } listWin;
+    std::uint32_t seed = 7;
+    const auto next = [&](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (seed >> 8) / double(1u << 24);
+    };
+    for (int k = 0; k < 300; ++k) {
+        const double x = next(400, 600), y = next(400, 600);
+        switch (k % 5) {
+            case 0: addSegment(x, y, x + next(-60, 60), y + next(-60, 60)); break;
+            case 1: addSegment(x, y, x + next(-2, 2), y + next(-80, 80)); break;
+            case 2: addArc(x, y, next(1, 40), next(0, 360), next(0, 360)); break;
+            case 3: addCircle(x, y, next(0, 30)); break;
+            default: addArc(x, y, next(5, 30), next(0, 360), next(0, 360), kBackupColour); break;
+        }
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    addSegment(-1e12, 500, 1e12, 503);
+    addCircle(500, 500, 5000);
+    addCircle(500, -3e7, 3e7 + 510);
+    addSegment(std::nan(""), 500, 600, 500);
+    addSegment(inf, 500, 600, 510);
+    addRow(kPointRow, kConvertedColour);
+    vs->row(addCircle(520, 520, 15))[col::kFlag] = -1;
+    const auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (double y = 380; y <= 680; y += 3.5)
+            for (double x = 380; x <= 680; x += 3.5) {
+                const std::int64_t expected = firstHitInOrder(*vs, x, y);
+                ASSERT_EQ(firstHit(*vs, x, y), expected) << x << ", " << y;
+            }
+    };
+    listWin.list.clear();
+    refreshView(*vs, listWin);
+    agree("as drawn");
+
+    vs->row(3)[col::kColour] = kBackupColour;
+    vs->row(10)[col::kFlag] = -1;
+    vs->screen(11)[5] += 40;
+    vs->screen(12)[1] -= 30;
+    vs->row(200)[col::kColour] = 3;
+    agree("rows changed since");
+
+    listWin.list.clear();
+    refreshView(*vs, listWin);
+    agree("drawn again");
+
+    vs->viewW = vs->viewH = 2000;
+    listWin.list.clear();
+    refreshView(*vs, listWin);
+    agree("another mapping");
 }
 
 }  // namespace

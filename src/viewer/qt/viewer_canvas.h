@@ -30,6 +30,9 @@ public:
     void arc(float cx, float cy, float r, double startRad, double endRad, Rgb colour) override;
     void beginPass() override;
     void endPass() override;
+    void tagPass(std::uint64_t tag) override { list_.tagPass(tag); }
+    bool resumePass(std::uint64_t tag, std::size_t ops) override { return list_.resumePass(tag, ops); }
+    void redrawAt(std::size_t op) override { list_.redrawAt(op); }
 
     const DrawingList& drawing() const { return list_; }
 
