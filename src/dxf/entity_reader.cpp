@@ -88,15 +88,10 @@ void clearVertices(Workspace& ws) {
     ws.polylineCurved = false;
 }
 
-// A placed polyline is drawn unless a non-uniform scale would make an ellipse
-// of one of its arcs, which the output cannot hold.
-bool placedDrawable(const Workspace& ws) {
-    return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
-}
 
 // The converter makes the polyline's shapes; they become its rows here.
 void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
-    if (ws.polylineIsPath && placedDrawable(ws)) {
+    if (polylineDrawable(ws)) {
         ws.makeRoomFor(ws.vertexCount);
         ws.polylineOutput.clear();
         convert(ws);
@@ -123,7 +118,7 @@ void resetPolylineState(Workspace& ws) {
     ws.mergedCount = 0;
     ws.finalCount = 0;
     ws.polyFlags = 0;
-    ws.seqEndSeen = 0;
+    ws.seqEndRead = false;
     ws.lastX = 0;
     ws.lastY = 0;
     ws.polylineCurved = false;
@@ -148,6 +143,11 @@ void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N]) {
 }
 
 }  // namespace
+
+bool polylineDrawable(const Workspace& ws) {
+    if (!ws.polylineIsPath) return false;
+    return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
+}
 
 PolylineStart readPolylineStart(Workspace& ws, LineReader& in) {
     std::int16_t flags = 0;
@@ -185,14 +185,14 @@ PolylineStart readPolylineStart(Workspace& ws, LineReader& in) {
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     clearVertices(ws);
     ws.polyFlags = 0;
-    ws.seqEndSeen = 0;
+    ws.seqEndRead = false;
 
     const PolylineStart start = readPolylineStart(ws, in);
     if (start == PolylineStart::FileEnd) markCut(ws);
     const bool hasVertices = start == PolylineStart::Vertices;
 
     if (hasVertices) {
-        while (ws.seqEndSeen == 0) {
+        while (!ws.seqEndRead) {
             if (in.atEnd()) {
                 markCut(ws);
                 break;
@@ -205,7 +205,7 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
                 break;
             }
         }
-        if (ws.seqEndSeen == 1 && convert) convertIfDrawable(ws, convert);
+        if (ws.seqEndRead && convert) convertIfDrawable(ws, convert);
     }
     resetPolylineState(ws);
 }
@@ -213,7 +213,7 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
 void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     clearVertices(ws);
     ws.polyFlags = 0;
-    ws.seqEndSeen = 0;
+    ws.seqEndRead = false;
 
     bool any = false;
     const bool ended = readLwPoints<ConvertedVertex>(

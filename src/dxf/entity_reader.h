@@ -30,6 +30,10 @@ enum class PolylineStart {
     FileEnd,     // the file ended first
 };
 
+// Whether the polyline just read can be drawn: a path in the drawing plane (no
+// mesh, not tilted) whose block placement, if any, makes no ellipse of an arc.
+bool polylineDrawable(const Workspace& ws);
+
 // Reads those pairs, setting polyFlags from group 70. Shared by every reader
 // of polylines, so that they agree on where a polyline starts and ends.
 PolylineStart readPolylineStart(Workspace& ws, LineReader& in);

@@ -140,7 +140,7 @@ inline void settlePolylineKind(Workspace& ws, std::int16_t flags, const Extrusio
 enum class VertexEnd { NextVertex, SeqEnd, EndSec, EndOfFile };
 
 // The pairs of one VERTEX entity up to the code 0 line after it, which it
-// consumes. A SEQEND sets seqEndSeen. At the end of the section the vertex
+// consumes. A SEQEND sets seqEndRead. At the end of the section the vertex
 // is left unfinished: its polyline is cut.
 template <typename Vertex>
 VertexEnd readVertexEntity(Workspace& ws, LineReader& in, Vertex& vertex) {
@@ -162,7 +162,7 @@ VertexEnd readVertexEntity(Workspace& ws, LineReader& in, Vertex& vertex) {
                 break;
             }
             if (value == "SEQEND") {
-                ws.seqEndSeen = 1;
+                ws.seqEndRead = true;
                 end = VertexEnd::SeqEnd;
                 break;
             }

@@ -234,7 +234,7 @@ struct Workspace {
     bool polylineMirrored = false;
 
     // Polyline reader state that outlives one polyline.
-    std::int16_t seqEndSeen = 0;
+    bool seqEndRead = false;
     std::int16_t bulgeCount = 0;
     double lastX = 0;
     double lastY = 0;

@@ -5,8 +5,9 @@
 #include <limits>
 #include <utility>
 
-#include "model/number_text.h"
 #include "model/angles.h"
+#include "model/number_text.h"
+#include "model/single.h"
 #include "platform/toolkit.h"
 
 namespace arkivo {
@@ -16,13 +17,6 @@ namespace {
 constexpr const char* kGridFaultTitle = "グラフエラー";
 constexpr int kGridLineLength = 1000;
 constexpr Rgb kGridColour{255, 255, 0};
-
-float single(double v) {
-    constexpr double most = std::numeric_limits<float>::max();
-    if (v > most) return std::numeric_limits<float>::infinity();
-    if (v < -most) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
 
 // The scale and the centring margins of the current mapping: drawing units
 // to canvas pixels.
@@ -38,9 +32,9 @@ struct Mapping {
           marginY(roundHalfEven((vs.viewH - static_cast<double>(vs.extentH) * scale) / 2)),
           viewH(vs.viewH) {}
 
-    float px(double x) const { return single(x * scale + marginX); }
-    float py(double y) const { return single(viewH - y * scale - marginY); }
-    float length(double r) const { return single(r * scale); }
+    float px(double x) const { return toSingle(x * scale + marginX); }
+    float py(double y) const { return toSingle(viewH - y * scale - marginY); }
+    float length(double r) const { return toSingle(r * scale); }
 };
 
 std::array<double, 4> keyOf(const Mapping& m) { return {m.scale, m.marginX, m.marginY, m.viewH}; }
@@ -138,11 +132,11 @@ void updateMapping(ViewerState& vs) {
     const float drawingRatio = vs.extentH / vs.extentW;
     const float areaRatio = static_cast<float>(vs.viewH) / static_cast<float>(vs.viewW);
     if (drawingRatio > areaRatio) {
-        vs.viewScale = single(vs.viewH / (static_cast<double>(vs.extentH) * 1.1));
-        vs.unitsPerPixel = single(static_cast<double>(vs.extentH) / vs.viewH);
+        vs.viewScale = toSingle(vs.viewH / (static_cast<double>(vs.extentH) * 1.1));
+        vs.unitsPerPixel = toSingle(static_cast<double>(vs.extentH) / vs.viewH);
     } else {
-        vs.viewScale = single(vs.viewW / (static_cast<double>(vs.extentW) * 1.1));
-        vs.unitsPerPixel = single(static_cast<double>(vs.extentW) / vs.viewW);
+        vs.viewScale = toSingle(vs.viewW / (static_cast<double>(vs.extentW) * 1.1));
+        vs.unitsPerPixel = toSingle(static_cast<double>(vs.extentW) / vs.viewW);
     }
 }
 
@@ -242,7 +236,7 @@ void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i) {
 
 void toggleGrid(ViewerState& vs, ViewerWindow& win) {
     Toolkit& tk = vs.ws.toolkit;
-    const float v = single(readNumber(win.gridWidthText()));
+    const float v = toSingle(readNumber(win.gridWidthText()));
     if (v < 0.2f || v > 1) {
         tk.messageBox("0.2ミリ以上１ミリ以下を指定してください。", kGridFaultTitle);
         win.setGridWidthText("1");
@@ -270,12 +264,12 @@ void toggleGrid(ViewerState& vs, ViewerWindow& win) {
         const float left = static_cast<float>(-win.canvasLeft());
         const float top = static_cast<float>(-win.canvasTop());
         for (double k = 1;; ++k) {
-            const float y = single(k * spacing);
+            const float y = toSingle(k * spacing);
             canvas.line(left, y, left + kGridLineLength, y, kGridColour);
             if (k * spacing >= vs.viewH) break;
         }
         for (double k = 1;; ++k) {
-            const float x = single(k * spacing);
+            const float x = toSingle(k * spacing);
             canvas.line(x, top, x, top + kGridLineLength, kGridColour);
             if (k * spacing >= vs.viewW) break;
         }

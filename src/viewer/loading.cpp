@@ -19,6 +19,7 @@
 #include "model/angles.h"
 #include "model/messages.h"
 #include "model/plane.h"
+#include "model/single.h"
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
@@ -27,14 +28,6 @@ namespace arkivo {
 
 namespace {
 
-// Rounding to single precision; a value beyond its range becomes an infinity
-// instead of undefined behaviour.
-float single(double v) {
-    constexpr double most = std::numeric_limits<float>::max();
-    if (v > most) return std::numeric_limits<float>::infinity();
-    if (v < -most) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
 
 // Row i of a table, made (cleared) when the table has none there yet. Only
 // the rows needed are made: clearing rows ahead of the drawing costs a pass
@@ -107,10 +100,10 @@ public:
         vs_.viewLastY = s.lastY;
     }
     void start() {}
-    bool sameX(double x) const { return vs_.viewLastX == single(x); }
-    bool sameY(double y) const { return vs_.viewLastY == single(y); }
-    void keepX(double x) { vs_.viewLastX = single(x); }
-    void keepY(double y) { vs_.viewLastY = single(y); }
+    bool sameX(double x) const { return vs_.viewLastX == toSingle(x); }
+    bool sameY(double y) const { return vs_.viewLastY == toSingle(y); }
+    void keepX(double x) { vs_.viewLastX = toSingle(x); }
+    void keepY(double y) { vs_.viewLastY = toSingle(y); }
     void bulgeRead(Vertex&, bool) {}
 
 private:
@@ -145,18 +138,11 @@ void resetVertices(Workspace& ws) {
     ws.clearVertexList(std::max<std::int64_t>(ws.vertexCount, 0) + 1);
     ws.vertexCount = 0;
     ws.polyFlags = 0;
-    ws.seqEndSeen = 0;
+    ws.seqEndRead = false;
     ws.polylineCurved = false;
     ws.polylineMirrored = false;
 }
 
-// A placed polyline with arcs under a non-uniform scale would hold ellipses;
-// the conversion leaves it out, and so does the picture of the source. A mesh
-// or a polyline in a tilted plane is no path in the drawing.
-bool placedDrawable(const Workspace& ws) {
-    if (!ws.polylineIsPath) return false;
-    return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
-}
 
 // An entity a placement leaves out must leave no trace in the row it was read into.
 void dropRow(ViewRow& r) { r = ViewRow{}; }
@@ -218,7 +204,7 @@ void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
     // must not adjust a row of this one.
     vs.marginSteps = 0;
     vs.selectedRow = 0;
-    vs.beforeR = 0;
+    vs.radiusBeforeSlider = 0;
 
     if (srcPath.empty()) {
         tk.messageBox("ファイル名を指定してください。", "ファイル名がありません。");
@@ -471,7 +457,7 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
     const bool hasVertices = readPolylineStart(ws, in) == PolylineStart::Vertices;
 
     if (hasVertices) {
-        while (ws.seqEndSeen == 0 && !in.atEnd()) {
+        while (!ws.seqEndRead && !in.atEnd()) {
             // The section ended inside the polyline: it adds nothing, and
             // nothing after it belongs to the drawing.
             if (readOneVertex(vs, in) == VertexEnd::EndSec) {
@@ -479,7 +465,7 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
                 break;
             }
         }
-        if (ws.seqEndSeen == 1 && placedDrawable(ws)) addPolylineSegments(vs);
+        if (ws.seqEndRead && polylineDrawable(ws)) addPolylineSegments(vs);
     }
     resetVertices(ws);
 }
@@ -491,7 +477,7 @@ void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
     const bool ended = readLwPoints<ViewerVertex>(
         ws, in, [&](std::optional<ViewerVertex>& p, bool first) { p.emplace(ws, ViewerMemory(vs), first); },
         any);
-    if (ended && placedDrawable(ws)) addPolylineSegments(vs);
+    if (ended && polylineDrawable(ws)) addPolylineSegments(vs);
     resetVertices(ws);
 }
 
@@ -527,15 +513,15 @@ double arcLength(double sa, double ea, double r) {
 
 void computeExtents(ViewerState& vs) {
     const ViewRow& first = vs.row(1);
-    float maxX = single(first[col::kX1]), minX = maxX;
-    float maxY = single(first[col::kY1]), minY = maxY;
+    float maxX = toSingle(first[col::kX1]), minX = maxX;
+    float maxY = toSingle(first[col::kY1]), minY = maxY;
     auto takeX = [&](double value) {
-        const float x = single(value);
+        const float x = toSingle(value);
         if (x > maxX) maxX = x;
         if (x < minX) minX = x;
     };
     auto takeY = [&](double value) {
-        const float y = single(value);
+        const float y = toSingle(value);
         if (y > maxY) maxY = y;
         if (y < minY) minY = y;
     };

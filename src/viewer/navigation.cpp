@@ -50,8 +50,8 @@ void clearAndRefresh(ViewerState& vs, NavigationWindow& win) {
 
 // The canvas pixel at the middle of the viewport.
 void takeCentre(ViewerState& vs, NavigationWindow& win) {
-    vs.grcenterX = toInt16(-win.canvasLeft() + win.viewportWidth() / 2.0);
-    vs.grcenterY = toInt16(-win.canvasTop() + win.viewportHeight() / 2.0);
+    vs.zoomCentreX = toInt16(-win.canvasLeft() + win.viewportWidth() / 2.0);
+    vs.zoomCentreY = toInt16(-win.canvasTop() + win.viewportHeight() / 2.0);
 }
 
 // Gives the canvas the new size and the mapping area with it. A size beyond
@@ -120,32 +120,32 @@ PickRequest rectangleZoom(ViewerState& vs, NavigationWindow& win, double x, doub
     const double ratio = static_cast<float>(h / w) >= static_cast<float>(static_cast<double>(vpH) / vpW)
                              ? canvasH / h
                              : canvasW / w;
-    const std::int16_t beforeFactor = vs.siteiBai;
-    const std::int16_t beforeCentreX = vs.grcenterX, beforeCentreY = vs.grcenterY;
+    const std::int16_t beforeFactor = vs.zoomFactor;
+    const std::int16_t beforeCentreX = vs.zoomCentreX, beforeCentreY = vs.zoomCentreY;
     // A factor that rounds below 1 (a stale one left by the zoom steps
     // dividing a small ratio) zooms nothing either.
-    const double factor = std::floor(ratio / vs.siteiBai + 0.5);
-    vs.siteiBai = factor < 1 ? std::int16_t{1} : toInt16(factor);
-    if (vs.siteiBai == 1) {
+    const double factor = std::floor(ratio / vs.zoomFactor + 0.5);
+    vs.zoomFactor = factor < 1 ? std::int16_t{1} : toInt16(factor);
+    if (vs.zoomFactor == 1) {
         clearBand(vs, win);
         vs.frameZoomArmed = 0;
-        vs.grcenterX = vs.grcenterY = 0;
+        vs.zoomCentreX = vs.zoomCentreY = 0;
         return {};
     }
 
-    vs.grcenterX = toInt16(std::floor((xmin + xmax) / 2 + 0.5));
-    vs.grcenterY = toInt16(std::floor((ymin + ymax) / 2 + 0.5));
-    if (!resizeCanvas(vs, win, static_cast<double>(canvasW) * vs.siteiBai,
-                      static_cast<double>(canvasH) * vs.siteiBai)) {
+    vs.zoomCentreX = toInt16(std::floor((xmin + xmax) / 2 + 0.5));
+    vs.zoomCentreY = toInt16(std::floor((ymin + ymax) / 2 + 0.5));
+    if (!resizeCanvas(vs, win, static_cast<double>(canvasW) * vs.zoomFactor,
+                      static_cast<double>(canvasH) * vs.zoomFactor)) {
         // Nothing was zoomed: the next rectangle is measured as before.
-        vs.siteiBai = beforeFactor;
-        vs.grcenterX = beforeCentreX;
-        vs.grcenterY = beforeCentreY;
+        vs.zoomFactor = beforeFactor;
+        vs.zoomCentreX = beforeCentreX;
+        vs.zoomCentreY = beforeCentreY;
         clearBand(vs, win);
         vs.frameZoomArmed = 0;
         return {};
     }
-    centreCanvas(win, vs.grcenterX, vs.grcenterY, vs.siteiBai);
+    centreCanvas(win, vs.zoomCentreX, vs.zoomCentreY, vs.zoomFactor);
     setScrollBars(win);
     vs.startX = vs.startY = 0;
     clearBand(vs, win);
@@ -156,42 +156,42 @@ PickRequest rectangleZoom(ViewerState& vs, NavigationWindow& win, double x, doub
 
 void zoomIn(ViewerState& vs, NavigationWindow& win) {
     resetGridButton(win);
-    const std::int16_t beforeFactor = vs.siteiBai;
-    const std::int16_t beforeCentreX = vs.grcenterX, beforeCentreY = vs.grcenterY;
+    const std::int16_t beforeFactor = vs.zoomFactor;
+    const std::int16_t beforeCentreX = vs.zoomCentreX, beforeCentreY = vs.zoomCentreY;
     const int vpH = win.viewportHeight();
     const double m = std::floor(static_cast<double>(win.canvasHeight()) / vpH + 0.5);
     double n = m;
-    if ((vs.grcenterX == 0 && vs.grcenterY == 0) || m == 1) {
-        vs.siteiBai = 2;
+    if ((vs.zoomCentreX == 0 && vs.zoomCentreY == 0) || m == 1) {
+        vs.zoomFactor = 2;
         n = 2;
     }
     if (n > 15) return;
     takeCentre(vs, win);
-    if (vs.siteiBai == 1) {
+    if (vs.zoomFactor == 1) {
         vs.frameZoomArmed = 0;
-        vs.grcenterX = vs.grcenterY = 0;
+        vs.zoomCentreX = vs.zoomCentreY = 0;
         return;
     }
     if (!resizeCanvas(vs, win, win.canvasWidth() / n * (n + 1), win.canvasHeight() / n * (n + 1))) {
         // Nothing was zoomed: the state stays that of the canvas as it is.
-        vs.siteiBai = beforeFactor;
-        vs.grcenterX = beforeCentreX;
-        vs.grcenterY = beforeCentreY;
+        vs.zoomFactor = beforeFactor;
+        vs.zoomCentreX = beforeCentreX;
+        vs.zoomCentreY = beforeCentreY;
         abandonZoom(vs, win);
         return;
     }
-    centreCanvas(win, vs.grcenterX / n, vs.grcenterY / n, n + 1);
+    centreCanvas(win, vs.zoomCentreX / n, vs.zoomCentreY / n, n + 1);
     setScrollBars(win);
     clearAndRefresh(vs, win);
 }
 
 void zoomOut(ViewerState& vs, NavigationWindow& win) {
     resetGridButton(win);
-    if (vs.grcenterX == 0 || vs.grcenterY == 0) return;
+    if (vs.zoomCentreX == 0 || vs.zoomCentreY == 0) return;
     takeCentre(vs, win);
-    if (vs.siteiBai == 1) {
+    if (vs.zoomFactor == 1) {
         vs.frameZoomArmed = 0;
-        vs.grcenterX = vs.grcenterY = 0;
+        vs.zoomCentreX = vs.zoomCentreY = 0;
         return;
     }
     const int vpW = win.viewportWidth(), vpH = win.viewportHeight();
@@ -210,7 +210,7 @@ void zoomOut(ViewerState& vs, NavigationWindow& win) {
         abandonZoom(vs, win);
         return;
     }
-    centreCanvas(win, vs.grcenterX / (n + 1), vs.grcenterY / (n + 1), n);
+    centreCanvas(win, vs.zoomCentreX / (n + 1), vs.zoomCentreY / (n + 1), n);
     setScrollBars(win);
     clearAndRefresh(vs, win);
 }
@@ -231,7 +231,7 @@ void fitView(ViewerState& vs, NavigationWindow& win) {
 
     vs.frameZoomArmed = 0;
     vs.startX = vs.startY = 0;
-    vs.siteiBai = 1;
+    vs.zoomFactor = 1;
     clearAndRefresh(vs, win);
 
     if (vs.marginSteps == 0) return;  // the same picture again

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/angles.h"
+#include "model/single.h"
 #include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
@@ -19,11 +20,9 @@ constexpr double kHighlightColour = 3;
 constexpr float kReach = 10;  // pixels
 constexpr float kTwoPiSingle = static_cast<float>(kTwoPi);
 
-float single(double v) { return static_cast<float>(v); }
-
 bool segmentHit(const ScreenRow& s, float X, float Y) {
-    const float x1 = single(s[1]), y1 = single(s[2]);
-    const float x2 = single(s[3]), y2 = single(s[4]);
+    const float x1 = toSingle(s[1]), y1 = toSingle(s[2]);
+    const float x2 = toSingle(s[3]), y2 = toSingle(s[4]);
     if (x1 == x2 && y1 == y2) return false;
     const float dx = x2 - x1, dy = y2 - y1;
     const float off = std::fabs(dy * (X - x1) - dx * (Y - y1)) / std::sqrt(dx * dx + dy * dy);
@@ -35,16 +34,16 @@ bool segmentHit(const ScreenRow& s, float X, float Y) {
 
 // Distance from the centre pixel, and whether it lies on the outline.
 bool nearOutline(const ScreenRow& s, float X, float Y) {
-    const float dx = X - single(s[5]), dy = Y - single(s[6]);
+    const float dx = X - toSingle(s[5]), dy = Y - toSingle(s[6]);
     const float d = std::sqrt(dx * dx + dy * dy);
-    const float r = single(s[7]);
+    const float r = toSingle(s[7]);
     return r - kReach < d && d < r + kReach;
 }
 
 bool arcHit(const ViewRow& row, const ScreenRow& s, float X, float Y) {
     if (!nearOutline(s, X, Y)) return false;
-    const float t = screenAngle(single(s[5]), single(s[6]), X, Y);
-    const float sa = single(row[col::kStartAngle]), ea = single(row[col::kEndAngle]);
+    const float t = screenAngle(toSingle(s[5]), toSingle(s[6]), X, Y);
+    const float sa = toSingle(row[col::kStartAngle]), ea = toSingle(row[col::kEndAngle]);
     if (sa > ea) return (sa <= t && t <= kTwoPiSingle) || (0 <= t && t <= ea);
     if (sa >= 0) return sa <= t && t <= ea;
     return (sa + kTwoPiSingle <= t && t <= kTwoPiSingle) || (0 <= t && t <= ea);
@@ -77,11 +76,11 @@ BoxGrid::Entry reachOf(const ViewerState& vs, std::int64_t i) {
     const ScreenRow& s = vs.screen(i);
     double left, top, right, bottom;
     if (vs.row(i)[col::kKind] == kSegmentRow) {
-        const double x1 = single(s[1]), y1 = single(s[2]), x2 = single(s[3]), y2 = single(s[4]);
+        const double x1 = toSingle(s[1]), y1 = toSingle(s[2]), x2 = toSingle(s[3]), y2 = toSingle(s[4]);
         left = std::min(x1, x2), right = std::max(x1, x2);
         top = std::min(y1, y2), bottom = std::max(y1, y2);
     } else {
-        const double cx = single(s[5]), cy = single(s[6]), r = std::fabs(single(s[7]));
+        const double cx = toSingle(s[5]), cy = toSingle(s[6]), r = std::fabs(toSingle(s[7]));
         left = cx - r, right = cx + r, top = cy - r, bottom = cy + r;
     }
     const double most = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
@@ -119,7 +118,7 @@ std::vector<std::int64_t> currentIndex(ViewerState& vs) {
 }  // namespace
 
 std::int64_t firstHitInOrder(const ViewerState& vs, double X, double Y) {
-    const float x = single(X), y = single(Y);
+    const float x = toSingle(X), y = toSingle(Y);
     for (std::int64_t i = 1; i < vs.rowCount; ++i)
         if (hit(vs, i, x, y)) return i;
     return 0;
@@ -132,7 +131,7 @@ std::int64_t firstHit(ViewerState& vs, double X, double Y) {
                          vs.drawn.rows == vs.viewTable.data() && vs.drawn.screens == vs.screenTable.data() &&
                          vs.rowCount <= std::numeric_limits<std::uint32_t>::max();
     if (!indexed) return firstHitInOrder(vs, X, Y);
-    const float x = single(X), y = single(Y);
+    const float x = toSingle(X), y = toSingle(Y);
     const std::vector<std::int64_t> changed = currentIndex(vs);
     std::int64_t first = std::numeric_limits<std::int64_t>::max();
     for (const std::int64_t i : changed)
@@ -177,7 +176,7 @@ bool convertedRow(const ViewerState& vs, std::int64_t i) { return vs.row(i)[col:
 
 void leftClickPick(ViewerState& vs, ViewerWindow& win, double X, double Y) {
     win.setSliderValue(0);
-    vs.beforeR = 0;
+    vs.radiusBeforeSlider = 0;
     vs.selectedRow = 0;
     pickAt(vs, win, X, Y);
 }
@@ -199,19 +198,19 @@ void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y) {
 float screenAngle(float cx, float cy, float px, float py) {
     const float dx = px - cx, dy = py - cy;
     if (dx == 0) {
-        if (dy < 0) return single(kHalfPi);
-        if (dy > 0) return single(kThreeHalfPi);
+        if (dy < 0) return toSingle(kHalfPi);
+        if (dy > 0) return toSingle(kThreeHalfPi);
         return 0;
     }
     const float a = std::atan(std::fabs(dy / dx));
     if (dx > 0) {
         if (dy < 0) return a;
-        if (dy > 0) return single(kTwoPi - a);
+        if (dy > 0) return toSingle(kTwoPi - a);
         return 0;
     }
-    if (dy < 0) return single(kPi - a);
-    if (dy > 0) return single(kPi + a);
-    return single(kPi);
+    if (dy < 0) return toSingle(kPi - a);
+    if (dy > 0) return toSingle(kPi + a);
+    return toSingle(kPi);
 }
 
 void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
@@ -222,8 +221,8 @@ void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
 
 void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     const std::int64_t i = vs.selectedRow;
-    if (vs.beforeR == 0)
-        vs.beforeR = single(std::as_const(vs).row(i)[col::kRadius]);
+    if (vs.radiusBeforeSlider == 0)
+        vs.radiusBeforeSlider = toSingle(std::as_const(vs).row(i)[col::kRadius]);
     else if (v == 0)
         return;
     // A selection always names an arc of the table; the guard keeps a stale
@@ -231,7 +230,7 @@ void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     if (i <= 0 || i >= vs.rowCount || std::as_const(vs).row(i)[col::kKind] != kArcRow) return;
 
     ViewRow& r = vs.row(i);
-    const double before = vs.beforeR;
+    const double before = vs.radiusBeforeSlider;
     const double R = before + before * v / 100;
     const TwoPointArc arc = circleThroughTwo(vs.ws.primitives, r[col::kX1], r[col::kY1], r[col::kX2],
                                              r[col::kY2], r[col::kCx], r[col::kCy], R);
@@ -244,7 +243,7 @@ void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     // Below half the chord no circle passes through both ends: the arc
     // becomes the half circle over the chord.
     const double h = pointDistance(r[col::kX1], r[col::kY1], r[col::kX2], r[col::kY2]) / 2;
-    r[col::kRadius] = single(h) > single(R) ? h : R;
+    r[col::kRadius] = toSingle(h) > toSingle(R) ? h : R;
 
     win.canvas().clear();
     refreshView(vs, win);

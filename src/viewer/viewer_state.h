@@ -159,9 +159,9 @@ struct ViewerState {
     // Navigation: the last zoom's factor and centre ((0, 0): not zoomed),
     // the drag of a rectangle zoom (a start of 0 means none), and the margin
     // steps the coordinates hold.
-    std::int16_t siteiBai = 1;
-    std::int16_t grcenterX = 0;
-    std::int16_t grcenterY = 0;
+    std::int16_t zoomFactor = 1;
+    std::int16_t zoomCentreX = 0;
+    std::int16_t zoomCentreY = 0;
     std::int16_t startX = 0;
     std::int16_t startY = 0;
     std::int16_t beforeX = 0;
@@ -172,7 +172,7 @@ struct ViewerState {
     // The arc adjuster: the picked arc (0 for none) and its radius before
     // the first slider change after the pick (0 until then).
     std::int64_t selectedRow = 0;
-    float beforeR = 0;
+    float radiusBeforeSlider = 0;
 
     // Every row handed out for writing counts as changed.
     RowChanges changes;

@@ -223,7 +223,7 @@ TEST_F(viewer_window, the_navigation_buttons_zoom_scroll_and_fit_the_canvas) {
     child<QPushButton>("Command3")->click();  // フィット
     EXPECT_EQ(canvas->geometry(), QRect(QPoint(0, 0), port));
     EXPECT_EQ(hBar->maximum(), 0);
-    EXPECT_EQ(vs->siteiBai, 1);
+    EXPECT_EQ(vs->zoomFactor, 1);
 }
 
 TEST_F(viewer_window, a_drag_zooms_into_its_rectangle_drawn_over_the_cached_picture) {
@@ -249,12 +249,12 @@ TEST_F(viewer_window, a_drag_zooms_into_its_rectangle_drawn_over_the_cached_pict
 
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
     EXPECT_EQ(vs->frameZoomArmed, 0);
-    EXPECT_GE(vs->siteiBai, 3);
-    EXPECT_EQ(canvas->width(), port.width() * vs->siteiBai);
+    EXPECT_GE(vs->zoomFactor, 3);
+    EXPECT_EQ(canvas->width(), port.width() * vs->zoomFactor);
     // The rectangle's middle is in the middle of the viewport.
-    const QPoint middle = (start + end) / 2 * vs->siteiBai + canvas->pos();
-    EXPECT_NEAR(middle.x(), port.width() / 2, vs->siteiBai);
-    EXPECT_NEAR(middle.y(), port.height() / 2, vs->siteiBai);
+    const QPoint middle = (start + end) / 2 * vs->zoomFactor + canvas->pos();
+    EXPECT_NEAR(middle.x(), port.width() / 2, vs->zoomFactor);
+    EXPECT_NEAR(middle.y(), port.height() / 2, vs->zoomFactor);
     EXPECT_NE(viewer().viewport()->grab().toImage().pixelColor(start.x() + 5, start.y()), QColor(Qt::black));
 }
 

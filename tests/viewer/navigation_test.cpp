@@ -72,7 +72,7 @@ TEST_F(viewer_navigation, zoom_steps_in_and_out_keep_the_middle_of_the_viewport_
         EXPECT_EQ(win.maxH, s.after.width - 800);
         EXPECT_EQ(win.largeH, (s.after.width - 800) / 20);
     }
-    EXPECT_EQ(vs->siteiBai, 2);
+    EXPECT_EQ(vs->zoomFactor, 2);
     // Redrawn into the new mapping area.
     EXPECT_EQ(win.paper.ops.size(), 1u);
     EXPECT_EQ(vs->viewScale, static_cast<float>(2880 / 440.0));
@@ -89,7 +89,7 @@ TEST_F(viewer_navigation, zooming_out_from_3_375_gives_2_25_and_from_2_25_fits) 
     EXPECT_EQ(vs->viewW, 800);
     EXPECT_EQ(win.maxH, 0);
     EXPECT_EQ(win.posV, 0);
-    EXPECT_EQ(vs->siteiBai, 1);
+    EXPECT_EQ(vs->zoomFactor, 1);
     EXPECT_EQ(vs->frameZoomArmed, 0);
 }
 
@@ -111,20 +111,20 @@ TEST_F(viewer_navigation, refused_steps_change_nothing) {
         win.width = c.height * 4 / 3;
         win.height = c.height;
         win.left = win.top = 0;
-        vs->grcenterX = vs->grcenterY = c.centre;
-        vs->siteiBai = 2;
+        vs->zoomCentreX = vs->zoomCentreY = c.centre;
+        vs->zoomFactor = 2;
         const ViewRow row = vs->row(0);
         const float extent = vs->extentW;
         c.press(*vs, win);
         EXPECT_EQ(win.height, c.height);
         EXPECT_EQ(win.left, 0);
-        EXPECT_EQ(vs->siteiBai, 2);
+        EXPECT_EQ(vs->zoomFactor, 2);
         EXPECT_EQ(vs->row(0), row);
         EXPECT_EQ(vs->extentW, extent);
     }
     // One step below: a magnification of 15.4 rounds to 15 and is taken.
     win.height = 9240, win.width = 12320;
-    vs->grcenterX = vs->grcenterY = 300;
+    vs->zoomCentreX = vs->zoomCentreY = 300;
     zoomIn(*vs, win);
     EXPECT_EQ(win.height, 9856);
 }
@@ -136,7 +136,7 @@ TEST_F(viewer_navigation, a_zoom_beyond_32767_pixels_or_refused_by_the_canvas_is
     EXPECT_EQ(canvas(), (Place{0, 0, 1000, 600}));
     EXPECT_EQ(vs->viewW, 1000);
     EXPECT_EQ(vs->viewH, 600);
-    EXPECT_EQ(vs->siteiBai, 1);
+    EXPECT_EQ(vs->zoomFactor, 1);
     EXPECT_EQ(vs->frameZoomArmed, 0);
     EXPECT_FALSE(win.bandVisible);
     EXPECT_EQ(win.paper.ops.size(), 1u);  // drawn afresh as it was
@@ -150,7 +150,7 @@ TEST_F(viewer_navigation, a_zoom_beyond_32767_pixels_or_refused_by_the_canvas_is
     // failures had not been.
     win.largestCanvas = 32767;
     drag(375, 225, 625, 375);
-    EXPECT_EQ(vs->siteiBai, 4);
+    EXPECT_EQ(vs->zoomFactor, 4);
     EXPECT_EQ(win.width, 4000);
 }
 
@@ -174,7 +174,7 @@ TEST_F(viewer_navigation, a_rectangle_zooms_its_centre_into_the_middle_of_the_vi
         fitView(*vs, win);
         const auto pick = drag(c.x1, c.y1, c.x2, c.y2);
         EXPECT_FALSE(pick.wanted);
-        EXPECT_EQ(vs->siteiBai, c.factor);
+        EXPECT_EQ(vs->zoomFactor, c.factor);
         EXPECT_EQ(canvas(), c.after);
         EXPECT_EQ(vs->viewW, c.after.width);
         EXPECT_EQ(win.posH, -c.after.left);
@@ -189,9 +189,9 @@ TEST_F(viewer_navigation, a_rectangle_as_large_as_the_view_zooms_nothing) {
     zoomIn(*vs, win);
     const Place zoomed = canvas();
     drag(201, 151, 999, 749);
-    EXPECT_EQ(vs->siteiBai, 1);
+    EXPECT_EQ(vs->zoomFactor, 1);
     EXPECT_EQ(canvas(), zoomed);
-    EXPECT_EQ(vs->grcenterX, 0);
+    EXPECT_EQ(vs->zoomCentreX, 0);
     EXPECT_EQ(vs->frameZoomArmed, 0);
     EXPECT_FALSE(win.bandVisible);
 }
@@ -214,7 +214,7 @@ TEST_F(viewer_navigation, a_rectangle_without_width_or_height_is_a_click_where_i
         EXPECT_TRUE(pick.wanted);
         EXPECT_EQ(pick.x, 100);
         EXPECT_EQ(pick.y, 100);
-        EXPECT_EQ(vs->siteiBai, 1);
+        EXPECT_EQ(vs->zoomFactor, 1);
         EXPECT_EQ(canvas(), (Place{0, 0, 800, 600}));
         EXPECT_EQ(vs->frameZoomArmed, 0);
         EXPECT_EQ(vs->startX, 0);

@@ -205,7 +205,7 @@ void Form5::openViewerWindow() {
     refreshView(vs_, *this);
     vs_.frameZoomArmed = 0;
     vs_.startX = vs_.startY = 0;
-    vs_.siteiBai = 1;
+    vs_.zoomFactor = 1;
 }
 
 void Form5::placeControls() {
