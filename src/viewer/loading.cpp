@@ -67,15 +67,21 @@ void zeroColumns(ViewRow& r, int from, int to) {
 }
 
 // Reads the pairs of one LINE, ARC or CIRCLE up to its code 0, with the
-// layer, linetype and colour codes they share; `take` keeps the others.
+// layer, linetype and colour codes they share; `take` keeps the others. The
+// plane its extrusion gives (a LINE's points are the world's whatever it says).
 template <typename Take>
-void readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, Take take) {
+Plane readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, Take take) {
     double code = 0;
     std::string_view value;
+    Extrusion extrusion;
     while (nextCode(in, code)) {
         r[col::kFlag] = 0;
         r[col::kKind] = kind;
-        if (code == 0 || !in.next(value)) return;
+        if (code == 0 || !in.next(value)) return extrusion.plane();
+        if (code >= 210 && code <= 230) {
+            extrusion.take(code, readNumber(value));
+            continue;
+        }
         if (code == 8)
             r[col::kLayer] = readNumber(value);
         else if (code == 6)
@@ -85,6 +91,7 @@ void readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, T
         else
             take(code, value);
     }
+    return extrusion.plane();
 }
 
 // The viewer keeps the vertex before in single precision, across polylines.
@@ -358,18 +365,14 @@ void readLineEntity(ViewerState& vs, LineReader& in) {
 void readCircleEntity(ViewerState& vs, LineReader& in) {
     ViewRow& r = nextRow(vs);
     r[col::kColour] = kNoColour;
-    Extrusion extrusion;
-    readEntityPairs(vs, in, r, kCircleRow, [&](double code, std::string_view value) {
+    const Plane plane = readEntityPairs(vs, in, r, kCircleRow, [&](double code, std::string_view value) {
         if (code == 10)
             r[col::kCx] = readNumber(value);
         else if (code == 20)
             r[col::kCy] = readNumber(value);
         else if (code == 40)
             r[col::kRadius] = readNumber(value);
-        else if (code >= 210 && code <= 230)
-            extrusion.take(code, readNumber(value));
     });
-    const Plane plane = extrusion.plane();
     if (plane == Plane::Tilted) {
         dropRow(r);
         return;
@@ -397,8 +400,7 @@ void readArcEntity(ViewerState& vs, LineReader& in) {
     r[col::kColour] = kNoColour;
     // A placement turns the angles as written, in degrees.
     double startDeg = 0, endDeg = 0;
-    Extrusion extrusion;
-    readEntityPairs(vs, in, r, kArcRow, [&](double code, std::string_view value) {
+    const Plane plane = readEntityPairs(vs, in, r, kArcRow, [&](double code, std::string_view value) {
         if (code == 10)
             r[col::kCx] = readNumber(value);
         else if (code == 20)
@@ -409,10 +411,7 @@ void readArcEntity(ViewerState& vs, LineReader& in) {
             r[col::kStartAngle] = (startDeg = readNumber(value)) * kPi / 180;
         else if (code == 51)
             r[col::kEndAngle] = (endDeg = readNumber(value)) * kPi / 180;
-        else if (code >= 210 && code <= 230)
-            extrusion.take(code, readNumber(value));
     });
-    const Plane plane = extrusion.plane();
     if (plane == Plane::Tilted) {
         dropRow(r);
         return;
