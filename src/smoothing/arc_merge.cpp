@@ -141,7 +141,7 @@ namespace {
 void copyElement(Workspace& ws, std::int64_t index) {
     ws.mergedList[static_cast<std::size_t>(ws.mergedCount)] =
         copiedElement(ws, ws.segList[static_cast<std::size_t>(index)]);
-    ws.mergedCount = (ws.mergedCount + 1);
+    ++ws.mergedCount;
 }
 
 // Appends one arc that replaces segList[first .. last].
@@ -151,7 +151,7 @@ void buildMergedArc(Workspace& ws, std::int64_t first, std::int64_t last) {
     Element& merged = ws.mergedList[static_cast<std::size_t>(ws.mergedCount)];
     merged = arcOverRun(ws, table);
     spanRun(merged, run, last - first + 1);
-    ws.mergedCount = (ws.mergedCount + 1);
+    ++ws.mergedCount;
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ void mergeArcs(Workspace& ws) {
     std::int64_t p = 0;
     while (p <= count - 1) {
         if (p == count - 1) {
-            copyElement(ws, (p));
+            copyElement(ws, p);
             return;
         }
         const std::int64_t f = p;
@@ -170,22 +170,22 @@ void mergeArcs(Workspace& ws) {
         bool alone = true;
         for (std::int64_t i = f + 1; i <= count - 1; ++i) {
             if (head.kind != kArcKind) {
-                copyElement(ws, (f));
+                copyElement(ws, f);
                 p = i;
                 break;
             }
             if (compatible(ws, seg[static_cast<std::size_t>(i)], head)) {
                 alone = false;
                 if (i == count - 1) {
-                    buildMergedArc(ws, (f), (i));
+                    buildMergedArc(ws, f, i);
                     return;
                 }
                 continue;
             }
             if (alone)
-                copyElement(ws, (f));
+                copyElement(ws, f);
             else
-                buildMergedArc(ws, (f), (i - 1));
+                buildMergedArc(ws, f, i - 1);
             p = i;
             break;
         }
@@ -218,8 +218,8 @@ void joinSeamArcs(Workspace& ws) {
     const std::int64_t span = z.segSpan + a.segSpan;
     a = arcOverRun(ws, table);
     a.firstSeg = firstSeg;
-    a.segSpan = (span);
-    ws.mergedCount = (ws.mergedCount - 1);
+    a.segSpan = span;
+    --ws.mergedCount;
 }
 
 }  // namespace arkivo

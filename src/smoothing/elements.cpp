@@ -41,7 +41,7 @@ void spanRun(Element& merged, const Element* run, std::int64_t count) {
     merged.firstSeg = run[0].firstSeg;
     std::int64_t span = 0;
     for (std::int64_t k = 0; k < count; ++k) span += run[k].segSpan;
-    merged.segSpan = (span);
+    merged.segSpan = span;
 }
 
 Element copiedElement(Workspace& ws, const Element& s) {

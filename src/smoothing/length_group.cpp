@@ -20,7 +20,7 @@ namespace {
 constexpr double kPassAdditionBudget = 1e7;
 
 void copyEachFrom(Workspace& ws, std::int64_t from) {
-    for (std::int64_t k = from; k < ws.mergedCount; ++k) copyToFinal(ws, (k));
+    for (std::int64_t k = from; k < ws.mergedCount; ++k) copyToFinal(ws, k);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void copyEachFrom(Workspace& ws, std::int64_t from) {
 void copyToFinal(Workspace& ws, std::int64_t index) {
     ws.finalList[static_cast<std::size_t>(ws.finalCount)] =
         copiedElement(ws, ws.mergedList[static_cast<std::size_t>(index)]);
-    ws.finalCount = (ws.finalCount + 1);
+    ++ws.finalCount;
 }
 
 void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast) {
@@ -42,7 +42,7 @@ void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast) {
         std::swap(t.stY, t.enY);
     }
     ws.finalList[static_cast<std::size_t>(ws.finalCount)] = t;
-    ws.finalCount = (ws.finalCount + 1);
+    ++ws.finalCount;
 }
 
 void groupByLength(Workspace& ws) {
@@ -53,7 +53,7 @@ void groupByLength(Workspace& ws) {
     for (;;) {
         if (p > count - 1) return;
         if (p == count - 1) {
-            copyToFinal(ws, (p));
+            copyToFinal(ws, p);
             return;
         }
         const std::int64_t r = p;
@@ -65,9 +65,9 @@ void groupByLength(Workspace& ws) {
             n = n + 1;
             if (s > target) {
                 if (n == 1)
-                    copyToFinal(ws, (p));
+                    copyToFinal(ws, p);
                 else
-                    mergeRunToFinal(ws, (r), (i));
+                    mergeRunToFinal(ws, r, i);
                 p = i;
                 s = 0;
                 closed = true;
