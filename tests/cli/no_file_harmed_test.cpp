@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -144,6 +145,10 @@ const Row kRows[] = {
     {"owners_and_times_are_kept", "a replaced drawing keeps owner, group and mode; its backup those and the time",
      [](const Place& p) -> std::string {
          if (::geteuid() != 0) return "needs root to give a file to another user";
+         // A clone in a private folder (mktemp -d is 0700) keeps the program from another user.
+         const std::string reach = "setpriv --reuid=4321 --regid=4321 --clear-groups test -x " +
+                                   test::shellQuoted(std::string(ARKIVO_BUILD_DIR) + "/arkivo-convert");
+         if (std::system(reach.c_str()) != 0) return "another user cannot run the program from this build folder";
          const std::string plan = p.dir.write("plan.dxf", kOriginal);
          const timespec old[2] = {{981173106, 123456789}, {981173106, 987654321}};
          if (::chown(plan.c_str(), 4321, 4322) != 0 || ::chmod(plan.c_str(), 0640) != 0 ||
