@@ -462,5 +462,38 @@ TEST_F(main_window, a_drawing_named_on_the_command_line_is_chosen_as_with_browse
     EXPECT_TRUE(fs::exists(folder() + "/plate_0.bak"));
 }
 
+// Faults found below the app travel up as values; the window shows them as the
+// run hands them over: a geometry fault per box before the completion, and a
+// write that fails with its reason, no beep and the source untouched.
+TEST_F(main_window, faults_of_the_core_reach_the_window_through_the_run) {
+    const std::string farPoints =
+        test::drawing(test::polylineEntity({{"0", "0"}, {"1e300", "1"}, {"2e300", "5"}, {"3e300", "0"}}));
+    const std::string plan = folder() + "/plan.bak";
+    writeFile(plan, test::drawing(test::polylineEntity({{"0", "0"}, {"10", "5"}, {"20", "0"}})));
+    fs::create_directory(folder() + "/plan.dxf");  // where the output should go
+
+    window().chooseSource(QString::fromStdString(plan));
+    toolkit.messages.clear();
+    option(1)->click();  // report completion rather than open the viewer
+    button("Command2")->click();
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].text, "ファイルに書き込めません。\n" + folder() + "/plan.dxf\nIs a directory");
+    EXPECT_EQ(toolkit.messages[0].title, "書き込みエラー");
+    EXPECT_EQ(toolkit.beeps, 0);
+
+    const std::string far = folder() + "/far.dxf";
+    writeFile(far, farPoints);
+    window().chooseSource(QString::fromStdString(far));
+    toolkit.messages.clear();
+    button("Command2")->click();
+    ASSERT_EQ(toolkit.messages.size(), 11u);
+    for (std::size_t i = 0; i + 1 < toolkit.messages.size(); ++i) {
+        EXPECT_EQ(toolkit.messages[i].text, "角度を計算する点が同一です。");
+        EXPECT_EQ(toolkit.messages[i].title, "演算エラー");
+    }
+    EXPECT_EQ(toolkit.messages.back().title, "変換完了");
+    EXPECT_FALSE(toolkit.ended);
+}
+
 }  // namespace
 }  // namespace arkivo
