@@ -1,9 +1,16 @@
 #include "viewer/drawing_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
+#include <limits>
 
 namespace arkivo {
+
+bool meets(const PixelBox& a, const PixelBox& b) {
+    return !(a.right < b.left || a.left > b.right || a.bottom < b.top || a.top > b.bottom);
+}
 
 PixelBox boundsOf(const DrawOp& op) {
     switch (op.kind) {
@@ -21,25 +28,149 @@ PixelBox boundsOf(const DrawOp& op) {
 
 namespace {
 
+constexpr double kTurn = 2 * std::numbers::pi;
+// The pieces a long operation is covered by: about this long, and no more
+// than kMostPieces of them.
+constexpr double kPieceLength = 16;
+constexpr double kMostPieces = 128;
+
+int piecesFor(double length) {
+    return static_cast<int>(std::clamp(std::ceil(length / kPieceLength), 1.0, kMostPieces));
+}
+
+// Generous as boundsOf is, by `more` pixels besides.
+PixelBox pieceBox(double left, double top, double right, double bottom, double more) {
+    return {static_cast<float>(left - 1 - more), static_cast<float>(top - 1 - more),
+            static_cast<float>(right + 2 + more), static_cast<float>(bottom + 2 + more)};
+}
+
+void coverLine(const DrawOp& op, std::vector<PixelBox>& out) {
+    const double x1 = op.x1, y1 = op.y1, dx = static_cast<double>(op.x2) - x1, dy = static_cast<double>(op.y2) - y1;
+    const int n = piecesFor(std::max(std::abs(dx), std::abs(dy)));
+    for (int k = 0; k < n; ++k) {
+        const double a = static_cast<double>(k) / n, b = static_cast<double>(k + 1) / n;
+        const double xa = x1 + a * dx, xb = x1 + b * dx, ya = y1 + a * dy, yb = y1 + b * dy;
+        // Rounding of the piece's ends, far from the origin.
+        const double more = 1e-6 * std::max({std::abs(xa), std::abs(xb), std::abs(ya), std::abs(yb)});
+        out.push_back(pieceBox(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), more));
+    }
+}
+
+void coverCurve(const DrawOp& op, std::vector<PixelBox>& out) {
+    const double r = op.r, cx = op.x1, cy = op.y1;
+    double start = 0, sweep = kTurn;
+    if (op.kind == DrawOp::Arc) {
+        start = op.startRad;
+        sweep = op.endRad - op.startRad;
+        if (sweep <= 0) sweep += kTurn;
+        sweep = std::min(sweep, kTurn);
+    }
+    const int n = piecesFor(r * sweep);
+    const double step = sweep / n;
+    // A piece bulges past its chord by its sagitta; the painter's curves
+    // stray from the circle by a small part of the radius.
+    const double more = r * (1 - std::cos(step / 2)) + r * 1e-3 + 1e-6 * (std::abs(cx) + std::abs(cy) + r);
+    for (int k = 0; k < n; ++k) {
+        const double a = start + k * step, b = start + (k + 1) * step;
+        const double xa = cx + r * std::cos(a), ya = cy - r * std::sin(a);
+        const double xb = cx + r * std::cos(b), yb = cy - r * std::sin(b);
+        out.push_back(pieceBox(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), more));
+    }
+}
+
+// Whether the segment comes within `more` pixels of the box.
+bool lineNear(double x1, double y1, double x2, double y2, const PixelBox& b, double more) {
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - (b.left - more), (b.right + more) - x1, y1 - (b.top - more), (b.bottom + more) - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Whether the circle comes within `more` pixels of the box.
+bool circleNear(double cx, double cy, double r, const PixelBox& b, double more) {
+    const double nearX = std::clamp(cx, static_cast<double>(b.left), static_cast<double>(b.right));
+    const double nearY = std::clamp(cy, static_cast<double>(b.top), static_cast<double>(b.bottom));
+    const double farX = std::max(std::abs(cx - b.left), std::abs(cx - b.right));
+    const double farY = std::max(std::abs(cy - b.top), std::abs(cy - b.bottom));
+    return std::hypot(nearX - cx, nearY - cy) <= r + more && std::hypot(farX, farY) >= r - more;
+}
+
 constexpr PixelBox kWholeCanvas{0, 0, 0, 0};
 
 bool sameOp(const DrawOp& a, const DrawOp& b) { return std::memcmp(&a, &b, sizeof(DrawOp)) == 0; }
 
 }  // namespace
 
-void DrawingList::changed(bool everything, const PixelBox* box) {
-    ++revision_;
-    // A long run of small changes costs more to look up than to repaint.
-    if (changes_.size() >= 4 * kMostChangedOps) {
-        changes_.clear();
-        passing_.clear();
-        changesFrom_ = revision_;
-        return;
+bool mayTouch(const DrawOp& op, const PixelBox& box) {
+    if (!meets(boundsOf(op), box)) return false;
+    const double x1 = op.x1, y1 = op.y1, r = op.r;
+    // The pen's reach and rounding, as in boundsOf and coverOf.
+    const double more = 2 + 1e-6 * (std::abs(x1) + std::abs(y1) + std::abs(r) + std::abs(op.x2) + std::abs(op.y2));
+    switch (op.kind) {
+        case DrawOp::Pixel:
+            return true;
+        case DrawOp::Line:
+            return !std::isfinite(more) || lineNear(x1, y1, op.x2, op.y2, box, more);
+        case DrawOp::Circle:
+        case DrawOp::Arc:
+            break;
     }
-    if (everything)
-        changes_.push_back({revision_, kWholeCanvas, true});
-    else if (box)
-        changes_.push_back({revision_, *box, false});
+    return !std::isfinite(more) || r < 0 || circleNear(x1, y1, r, box, more + r * 1e-3);
+}
+
+std::vector<PixelBox> coverOf(const DrawOp& op) {
+    const bool finite = std::isfinite(op.x1) && std::isfinite(op.y1) && std::isfinite(op.x2) &&
+                        std::isfinite(op.y2) && std::isfinite(op.r) && std::isfinite(op.startRad) &&
+                        std::isfinite(op.endRad);
+    std::vector<PixelBox> out;
+    if (!finite || op.kind == DrawOp::Pixel || ((op.kind == DrawOp::Circle || op.kind == DrawOp::Arc) && op.r < 0))
+        out.push_back(boundsOf(op));
+    else if (op.kind == DrawOp::Line)
+        coverLine(op, out);
+    else
+        coverCurve(op, out);
+    // No piece reaches past the whole.
+    const PixelBox all = boundsOf(op);
+    for (PixelBox& b : out) {
+        b.left = std::max(b.left, all.left);
+        b.top = std::max(b.top, all.top);
+        b.right = std::min(b.right, all.right);
+        b.bottom = std::min(b.bottom, all.bottom);
+    }
+    return out;
+}
+
+void DrawingList::logCover(const DrawOp& op) {
+    for (const PixelBox& b : coverOf(op)) changes_.push_back({revision_, b, false});
+}
+
+void DrawingList::changed(bool everything) {
+    ++revision_;
+    // The log keeps the latest changes only: a picture from before them is
+    // repainted as a whole.
+    constexpr std::size_t kMostLogged = 64 * kMostChangedOps;
+    if (changes_.size() >= kMostLogged) {
+        std::size_t cut = changes_.size() / 2;
+        const std::uint64_t upTo = changes_[cut - 1].revision;
+        while (cut < changes_.size() && changes_[cut].revision == upTo) ++cut;
+        changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::erase_if(passing_, [&](std::uint64_t r) { return r < upTo; });
+        changesFrom_ = upTo;
+    }
+    if (everything) changes_.push_back({revision_, kWholeCanvas, true});
 }
 
 std::optional<std::vector<PixelBox>> DrawingList::changedSince(std::uint64_t revision) const {
@@ -59,6 +190,7 @@ void DrawingList::clear() {
     const bool drawn = !ops_.empty();
     if (drawn) {
         shelf_.swap(ops_);
+        indexed_ = indexed_ == Indexed::Ops ? Indexed::Shelf : Indexed::Nothing;
         shelved_ = true;
         shelfPassAtEnd_ = lastPassAtEnd_;
         shelfPassStart_ = lastPassStart_;
@@ -77,6 +209,7 @@ void DrawingList::add(const DrawOp& op) {
         const std::size_t at = replacing_;
         replacing_ = SIZE_MAX;
         if (at < ops_.size()) {
+            if (indexed_ == Indexed::Ops && at < indexedCount_) unindexed(at);
             replaced_.emplace_back(at, ops_[at]);
             ops_[at] = op;
             return;
@@ -86,8 +219,8 @@ void DrawingList::add(const DrawOp& op) {
     if (!inPass_) {
         lastPassAtEnd_ = false;
         shelved_ = false;
-        const PixelBox box = boundsOf(op);
-        changed(false, &box);
+        changed(false);
+        logCover(op);
     }
 }
 
@@ -148,6 +281,7 @@ bool DrawingList::resumePass(std::uint64_t tag, std::size_t ops) {
         shelfPassTag_ != tag || shelf_.size() != ops)
         return false;
     ops_.swap(shelf_);
+    indexed_ = indexed_ == Indexed::Shelf ? Indexed::Ops : Indexed::Nothing;
     inPass_ = true;
     passStart_ = 0;
     resumed_ = true;
@@ -181,8 +315,8 @@ void DrawingList::endResumedPass() {
         changed(true);
     } else {
         for (const auto& [at, before] : differing) {
-            changes_.push_back({revision_, boundsOf(before), false});
-            changes_.push_back({revision_, boundsOf(ops_[at]), false});
+            logCover(before);
+            logCover(ops_[at]);
         }
     }
     shelved_ = false;
@@ -220,6 +354,7 @@ void DrawingList::endPass() {
                                      length * sizeof(DrawOp)) == 0);
     if (repeat) {
         ops_.resize(passStart_);
+        if (indexed_ == Indexed::Ops && indexedCount_ > ops_.size()) indexed_ = Indexed::Nothing;
         return;
     }
     if (shelved_ && passStart_ == 0)
@@ -227,7 +362,7 @@ void DrawingList::endPass() {
     else if (length <= kMostChangedOps) {
         changed(false);
         for (std::size_t i = passStart_; i < ops_.size(); ++i)
-            changes_.push_back({revision_, boundsOf(ops_[i]), false});
+            logCover(ops_[i]);
     } else {
         changed(true);
     }
@@ -256,13 +391,90 @@ void DrawingList::compareWithShelf() {
     }
     if (!comparable || !settleCleared(clearedAt)) {
         changed(true);
+        if (indexed_ == Indexed::Shelf) indexed_ = Indexed::Nothing;
         return;
     }
-    for (std::size_t i = 0; i < shelfPassStart_; ++i) changes_.push_back({revision_, boundsOf(shelf_[i]), false});
+    shelfTaken(differing);
+    for (std::size_t i = 0; i < shelfPassStart_; ++i) logCover(shelf_[i]);
     for (const std::size_t i : differing) {
-        changes_.push_back({revision_, boundsOf(before[i]), false});
-        changes_.push_back({revision_, boundsOf(ops_[i]), false});
+        logCover(before[i]);
+        logCover(ops_[i]);
     }
+}
+
+// The pass just drawn holds the shelf's operations but `differing`: an index
+// of the shelf serves it, where the operations keep their places.
+void DrawingList::shelfTaken(const std::vector<std::size_t>& differing) {
+    if (indexed_ != Indexed::Shelf) return;
+    if (shelfPassStart_ != 0) {
+        indexed_ = Indexed::Nothing;
+        return;
+    }
+    indexed_ = Indexed::Ops;
+    for (const std::size_t i : differing)
+        if (i < indexedCount_) unindexed(i);
+}
+
+void DrawingList::unindexed(std::size_t op) {
+    if (replacedSinceIndex_.size() >= kMostUnindexed) {
+        indexed_ = Indexed::Nothing;
+        replacedSinceIndex_.clear();
+        return;
+    }
+    replacedSinceIndex_.push_back(op);
+}
+
+void DrawingList::makeIndex() {
+    indexed_ = Indexed::Nothing;
+    replacedSinceIndex_.clear();
+    if (ops_.size() > std::numeric_limits<std::uint32_t>::max()) return;
+    std::vector<BoxGrid::Entry> entries(ops_.size());
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const PixelBox b = boundsOf(ops_[i]);
+        entries[i] = {static_cast<std::uint32_t>(i), b.left, b.top, b.right, b.bottom};
+    }
+    index_.build(entries);
+    indexed_ = Indexed::Ops;
+    indexedCount_ = ops_.size();
+}
+
+std::vector<std::size_t> DrawingList::opsMeeting(const std::vector<PixelBox>& boxes) {
+    const bool current = indexed_ == Indexed::Ops && indexedCount_ <= ops_.size() &&
+                         ops_.size() - indexedCount_ <= kMostUnindexed;
+    if (!current) makeIndex();
+    std::vector<std::size_t> found;
+    const auto touchesAny = [&](std::size_t i) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return mayTouch(ops_[i], b); });
+    };
+    if (indexed_ != Indexed::Ops) {
+        for (std::size_t i = 0; i < ops_.size(); ++i)
+            if (touchesAny(i)) found.push_back(i);
+        return found;
+    }
+    // Each box asks the index for its own cells: every operation tested
+    // against every box would cost the product of both.
+    std::vector<std::uint32_t> inCells;
+    for (const PixelBox& b : boxes) {
+        inCells.clear();
+        index_.collect(b.left, b.top, b.right, b.bottom, inCells);
+        for (const std::uint32_t i : inCells)
+            if (mayTouch(ops_[i], b)) found.push_back(i);
+    }
+    // Replaced since the index was made: the index may place them wrongly.
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<std::size_t> moved(replacedSinceIndex_);
+    std::sort(moved.begin(), moved.end());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](std::size_t i) { return std::binary_search(moved.begin(), moved.end(), i); }),
+                found.end());
+    for (const std::size_t i : moved)
+        if (touchesAny(i)) found.push_back(i);
+    for (std::size_t i = indexedCount_; i < ops_.size(); ++i)
+        if (touchesAny(i)) found.push_back(i);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 }  // namespace arkivo

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "viewer/box_grid.h"
 #include "viewer/canvas.h"
 
 namespace arkivo {
@@ -31,6 +32,16 @@ struct PixelBox {
     float left, top, right, bottom;
 };
 PixelBox boundsOf(const DrawOp& op);
+// Whether the boxes share a pixel, edges included.
+bool meets(const PixelBox& a, const PixelBox& b);
+// False where the operation paints no pixel in `box`; an operation whose box
+// meets it may still paint none there (a large circle around it).
+bool mayTouch(const DrawOp& op, const PixelBox& box);
+// Boxes, each generous as that of boundsOf, that hold between them every
+// pixel the operation may touch: pieces along a line or curve, so that a
+// long diagonal or a large circle does not stand for the whole box around
+// it.
+std::vector<PixelBox> coverOf(const DrawOp& op);
 
 class DrawingList : public Canvas {
 public:
@@ -61,11 +72,25 @@ public:
     // of them changed, so changes only where those few lie.
     std::optional<std::vector<PixelBox>> changedSince(std::uint64_t revision) const;
 
+    // The operations, in drawing order, that may touch any of `boxes`.
+    // Found through an index over the boxes of the list, made here when the
+    // list has changed too much since it was last made.
+    std::vector<std::size_t> opsMeeting(const std::vector<PixelBox>& boxes);
+
 private:
     void add(const DrawOp& op);
-    void changed(bool everything, const PixelBox* box = nullptr);
+    void changed(bool everything);
+    // The pieces of the canvas `op` may touch, as changed at this revision.
+    void logCover(const DrawOp& op);
     void compareWithShelf();
     void endResumedPass();
+    void makeIndex();
+    void shelfTaken(const std::vector<std::size_t>& differing);
+    void unindexed(std::size_t op);
+
+    // Past this many operations replaced or added since the index was made,
+    // making it anew costs less than testing them all at every repaint.
+    static constexpr std::size_t kMostUnindexed = 4096;
     bool settleCleared(std::uint64_t clearedAt);
 
     std::vector<DrawOp> ops_;
@@ -104,6 +129,15 @@ private:
     // Revisions that only a clear made, whose picture a pass then took back:
     // a picture at one of them is repainted as a whole.
     std::vector<std::uint64_t> passing_;
+
+    // Which list the index holds the boxes of (operations or shelf; they
+    // trade places at a clear and a resumed pass), how many of its first
+    // operations, and which of those were replaced since.
+    enum class Indexed : std::uint8_t { Nothing, Ops, Shelf };
+    Indexed indexed_ = Indexed::Nothing;
+    std::size_t indexedCount_ = 0;
+    std::vector<std::size_t> replacedSinceIndex_;
+    BoxGrid index_;
 };
 
 }  // namespace arkivo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -277,6 +278,16 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
         list.circle(50, 50, 4, blue);
         list.endPass();
     };
+    // The pieces of the operations a change touches: each where it was and where it is.
+    auto pieces = [](std::initializer_list<std::array<float, 4>> lines) {
+        std::size_t n = 0;
+        for (const auto& l : lines) {
+            DrawingList one;
+            one.line(l[0], l[1], l[2], l[3], blue);
+            n += coverOf(one.ops().front()).size();
+        }
+        return static_cast<int>(n);
+    };
     struct Case {
         const char* what;
         std::function<void(DrawingList&)> change;  // after the first pass
@@ -285,9 +296,11 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
     };
     const Case cases[] = {
         {"the same rows again", [&](DrawingList& l) { l.clear(), pass(l, blue, 40); }, false, 0},
-        {"one row in another colour", [&](DrawingList& l) { l.clear(), pass(l, green, 40); }, false, 2},
-        {"one row moved", [&](DrawingList& l) { l.clear(), pass(l, blue, 90); }, false, 2},
-        {"a grid line drawn", [&](DrawingList& l) { l.line(0, 9, 99, 9, yellow); }, false, 1},
+        {"one row in another colour", [&](DrawingList& l) { l.clear(), pass(l, green, 40); }, false,
+         pieces({{20, 20, 40, 30}, {20, 20, 40, 30}})},
+        {"one row moved", [&](DrawingList& l) { l.clear(), pass(l, blue, 90); }, false,
+         pieces({{20, 20, 40, 30}, {20, 20, 90, 30}})},
+        {"a grid line drawn", [&](DrawingList& l) { l.line(0, 9, 99, 9, yellow); }, false, pieces({{0, 9, 99, 9}})},
         {"a clear alone", [&](DrawingList& l) { l.clear(); }, true, 0},
         {"a clear, then another row", [&](DrawingList& l) { l.clear(), l.line(1, 1, 2, 2, blue); }, true, 0},
         {"a clear, then fewer rows",
@@ -312,7 +325,8 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
         }
     }
 
-    // The recoloured row: where it was and where it is, the same box.
+    // The recoloured row: where it was and where it is, the same pieces,
+    // within its box.
     DrawingList list;
     pass(list, blue, 40);
     const auto kept = list.revision();
@@ -322,7 +336,15 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
     pass(list, green, 40);
     const auto changed = list.changedSince(kept);
     ASSERT_TRUE(changed);
-    for (const PixelBox& b : *changed) EXPECT_EQ(std::tuple(b.left, b.top, b.right, b.bottom), box(before));
+    const std::vector<PixelBox> cover = coverOf(before);
+    ASSERT_EQ(changed->size(), 2 * cover.size());
+    const auto [left, top, right, bottom] = box(before);
+    for (std::size_t i = 0; i < changed->size(); ++i) {
+        const PixelBox& b = (*changed)[i];
+        const PixelBox& c = cover[i % cover.size()];
+        EXPECT_EQ(std::tuple(b.left, b.top, b.right, b.bottom), std::tuple(c.left, c.top, c.right, c.bottom));
+        EXPECT_TRUE(b.left >= left && b.top >= top && b.right <= right && b.bottom <= bottom);
+    }
     // A picture kept while the canvas stood empty is wholly out of date.
     EXPECT_FALSE(list.changedSince(cleared));
     EXPECT_TRUE(list.changedSince(list.revision())->empty());
