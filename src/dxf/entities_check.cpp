@@ -29,16 +29,19 @@ EntitiesCheck checkEntities(Toolkit& tk, const std::string& path) {
     return checkEntitiesIn(tk, path, *content);
 }
 
+EntitiesVerdict judgeEntitiesIn(const std::string& path, std::string_view content) {
+    if (isBinaryDxf(content)) return {EntitiesCheck::ReadFault, messages::binaryDrawing(path), messages::kReadFaultTitle};
+    if (holdsEntitiesLine(content)) return {};
+    return {EntitiesCheck::Missing,
+            "このソフトのバックアップファイルではありません。\n"
+            "　　ファイルを指定し直してください。",
+            messages::kReadFaultTitle};
+}
+
 EntitiesCheck checkEntitiesIn(Toolkit& tk, const std::string& path, std::string_view content) {
-    if (isBinaryDxf(content)) {
-        tk.messageBox(messages::binaryDrawing(path), messages::kReadFaultTitle);
-        return EntitiesCheck::ReadFault;
-    }
-    if (holdsEntitiesLine(content)) return EntitiesCheck::Found;
-    tk.messageBox("このソフトのバックアップファイルではありません。\n"
-                  "　　ファイルを指定し直してください。",
-                  messages::kReadFaultTitle);
-    return EntitiesCheck::Missing;
+    const EntitiesVerdict verdict = judgeEntitiesIn(path, content);
+    if (verdict.check != EntitiesCheck::Found) tk.messageBox(verdict.text, verdict.title);
+    return verdict.check;
 }
 
 }  // namespace arkivo

@@ -17,6 +17,15 @@ enum class EntitiesCheck {
 
 EntitiesCheck checkEntities(Toolkit& tk, const std::string& path);
 
+// The check on a drawing already read, and the message it calls for (empty
+// text when the ENTITIES line is found), for a caller that shows it itself.
+struct EntitiesVerdict {
+    EntitiesCheck check = EntitiesCheck::Found;
+    std::string text;
+    std::string title;
+};
+EntitiesVerdict judgeEntitiesIn(const std::string& path, std::string_view content);
+
 // The same on a drawing already read from `path`.
 EntitiesCheck checkEntitiesIn(Toolkit& tk, const std::string& path, std::string_view content);
 

@@ -8,6 +8,27 @@
 
 namespace arkivo {
 
+std::optional<std::pair<double, double>> segmentWithin(double x1, double y1, double x2, double y2, double left,
+                                                      double top, double right, double bottom) {
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return std::nullopt;
+    }
+    return std::pair(t0, t1);
+}
+
 bool meets(const PixelBox& a, const PixelBox& b) {
     return !(a.right < b.left || a.left > b.right || a.bottom < b.top || a.top > b.bottom);
 }
@@ -80,23 +101,7 @@ void coverCurve(const DrawOp& op, std::vector<PixelBox>& out) {
 
 // Whether the segment comes within `more` pixels of the box.
 bool lineNear(double x1, double y1, double x2, double y2, const PixelBox& b, double more) {
-    double t0 = 0, t1 = 1;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - (b.left - more), (b.right + more) - x1, y1 - (b.top - more), (b.bottom + more) - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    return true;
+    return segmentWithin(x1, y1, x2, y2, b.left - more, b.top - more, b.right + more, b.bottom + more).has_value();
 }
 
 // Whether the circle comes within `more` pixels of the box.

@@ -32,6 +32,10 @@ struct PixelBox {
     float left, top, right, bottom;
 };
 PixelBox boundsOf(const DrawOp& op);
+// Liang-Barsky: the part of the segment from (x1, y1) to (x2, y2) inside the
+// box, as the fractions of the segment it runs between; nothing when none.
+std::optional<std::pair<double, double>> segmentWithin(double x1, double y1, double x2, double y2, double left,
+                                                      double top, double right, double bottom);
 // Whether the boxes share a pixel, edges included.
 bool meets(const PixelBox& a, const PixelBox& b);
 // False where the operation paints no pixel in `box`; an operation whose box

@@ -13,6 +13,7 @@
 #include "model/angles.h"
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under
     addRow(kPointRow, 5);
     win.left = -100;
     win.top = -50;
-    toggleGrid(*vs, win);
+    gridRequested(tk, *vs, win);
 
     EXPECT_TRUE(tk.messages.empty());
     EXPECT_EQ(win.gridButton, "消去");
@@ -171,7 +172,7 @@ TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under
     EXPECT_EQ(ops()[699].x1, 800);
     EXPECT_EQ(ops()[700].kind, DrawOp::Pixel);
 
-    toggleGrid(*vs, win);
+    gridRequested(tk, *vs, win);
     EXPECT_EQ(win.gridButton, "表示");
     EXPECT_EQ(win.paper.clears, 1);
     ASSERT_EQ(ops().size(), 1u);
@@ -181,7 +182,7 @@ TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under
 TEST_F(viewer_drawing, the_last_grid_line_is_the_first_at_or_beyond_the_area) {
     area(400, 200, 700, 600);
     vs->unitsPerPixel = 0.3f;  // width 1: 3.33 pixels, rounded to 3
-    toggleGrid(*vs, win);
+    gridRequested(tk, *vs, win);
     ASSERT_EQ(ops().size(), 200u + 234u);
     EXPECT_EQ(ops()[199].y1, 600);
     EXPECT_EQ(ops()[433].x1, 702);
@@ -198,7 +199,7 @@ TEST_F(viewer_drawing, a_grid_finer_than_a_pixel_or_without_a_mapping_is_refused
         tk.messages.clear();
         win.gridWidth = c.width;
         vs->unitsPerPixel = c.unitsPerPixel;
-        toggleGrid(*vs, win);
+        gridRequested(tk, *vs, win);
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, "表示画面が大きすぎます。");
         EXPECT_EQ(tk.messages[0].title, "グラフエラー");
@@ -215,7 +216,7 @@ TEST_F(viewer_drawing, a_grid_width_out_of_range_puts_1_back_into_the_box) {
         SCOPED_TRACE(width);
         tk.messages.clear();
         win.gridWidth = width;
-        toggleGrid(*vs, win);
+        gridRequested(tk, *vs, win);
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, "0.2ミリ以上１ミリ以下を指定してください。");
         EXPECT_EQ(tk.messages[0].title, "グラフエラー");
@@ -228,7 +229,7 @@ TEST_F(viewer_drawing, a_grid_width_out_of_range_puts_1_back_into_the_box) {
         tk.messages.clear();
         win.gridWidth = width;
         win.gridButton = "表示";
-        toggleGrid(*vs, win);
+        gridRequested(tk, *vs, win);
         EXPECT_TRUE(tk.messages.empty());
         EXPECT_EQ(win.gridButton, "消去");
     }

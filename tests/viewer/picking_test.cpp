@@ -11,6 +11,7 @@
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
 #include "viewer/picking.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -29,7 +30,7 @@ struct viewer_picking : ::testing::Test {
         vs->extentW = vs->extentH = 1000;
         vs->viewW = vs->viewH = 1100;
         vs->rowCount = 1;  // row 0: the point at the origin
-        win.sliderChanged = [this](int v) { adjustArc(*vs, win, v); };
+        win.sliderChanged = [this](int v) { sliderMoved(tk, *vs, win, v); };
     }
     static double px(double x) { return x + 50; }
     static double py(double y) { return 1050 - y; }

@@ -33,25 +33,13 @@ bool finite(const DrawOp& op) {
 
 double toDegrees(double rad) { return rad * 180 / std::numbers::pi; }
 
-// Liang-Barsky: the part of the segment inside `box`; false when none.
+// The part of the segment inside `box`; false when none.
 bool clipLine(QLineF& line, const QRectF& box) {
-    double t0 = 0, t1 = 1;
+    const auto part = segmentWithin(line.x1(), line.y1(), line.x2(), line.y2(), box.left(), box.top(), box.right(),
+                                    box.bottom());
+    if (!part) return false;
+    const auto [t0, t1] = *part;
     const double dx = line.dx(), dy = line.dy();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {line.x1() - box.left(), box.right() - line.x1(), line.y1() - box.top(),
-                         box.bottom() - line.y1()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
     const QPointF a = line.p1();
     line = QLineF(a.x() + t0 * dx, a.y() + t0 * dy, a.x() + t1 * dx, a.y() + t1 * dy);
     return true;
