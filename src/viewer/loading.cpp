@@ -242,16 +242,16 @@ void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices) {
         notices.push_back({messages::cannotRead(path, read.error), messages::kReadFaultTitle});
         return;
     }
-    if (EntitiesVerdict verdict = judgeEntitiesIn(path, *content); verdict.check != EntitiesCheck::Found) {
-        notices.push_back({std::move(verdict.text), std::move(verdict.title)});
+    if (EntitiesVerdict verdict = checkEntitiesIn(path, *content); verdict.outcome != EntitiesCheck::Found) {
+        notices.push_back({std::move(verdict.message), messages::kReadFaultTitle});
         return;
     }
-    // A drawing too large for the memory there is adds nothing; the other
-    // drawing and the program go on.
     // Read by the converter's options, into the viewer's own tables.
     Workspace& ws = *vs.reading;
     ws.lwpolylineToo = vs.ws.lwpolylineToo;
     ws.tableLimit = vs.ws.tableLimit;
+    // A drawing too large for the memory there is adds nothing; the other
+    // drawing and the program go on.
     const std::int64_t rowsBefore = vs.rowCount;
     auto refuse = [&] {
         // Rows are read into cleared rows: what this file wrote must go.
