@@ -248,6 +248,23 @@ TEST_F(viewer_picking, a_radius_below_half_the_chord_gives_the_half_circle_over_
     EXPECT_NEAR(r[col::kEndAngle] - r[col::kStartAngle], kPi, 1e-9);
 }
 
+// An arc shrunk to a point: every angle the adjuster asks from its centre
+// to its ends is between equal points, and each reaches the window as its
+// own message.
+TEST_F(viewer_picking, an_angle_between_equal_points_reaches_the_window_as_a_calculation_error) {
+    const int arc = addArc(500, 500, 0, 0, 90);
+    clickAround(500, 500, 5, 45);
+    ASSERT_EQ(vs->selectedRow, arc);
+    ASSERT_TRUE(tk.messages.empty());
+    win.setSliderValue(3);
+    ASSERT_EQ(tk.messages.size(), 2u);  // the start and the end
+    for (const auto& m : tk.messages) {
+        EXPECT_EQ(m.text, "角度を計算する点が同一です。");
+        EXPECT_EQ(m.title, "演算エラー");
+    }
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
+}
+
 TEST_F(viewer_picking, without_an_arc_picked_the_slider_changes_nothing) {
     const int arc = addArc(500, 500, 10, 0, 90);
     const int circle = addCircle(200, 200, 10);
