@@ -285,24 +285,28 @@ void DrawingList::unindexed(std::size_t op) {
     replacedSinceIndex_.push_back(op);
 }
 
-void DrawingList::makeIndex() {
+void DrawingList::makeIndex(const PixelBox& within) {
     indexed_ = Indexed::Nothing;
     replacedSinceIndex_.clear();
     if (ops_.size() > std::numeric_limits<std::uint32_t>::max()) return;
-    std::vector<BoxGrid::Entry> entries(ops_.size());
+    std::vector<BoxGrid::Entry> entries;
     for (std::size_t i = 0; i < ops_.size(); ++i) {
         const PixelBox b = boundsOf(ops_[i]);
-        entries[i] = {static_cast<std::uint32_t>(i), b.left, b.top, b.right, b.bottom};
+        if (meets(b, within)) entries.push_back({static_cast<std::uint32_t>(i), b.left, b.top, b.right, b.bottom});
     }
     index_.build(entries);
     indexed_ = Indexed::Ops;
     indexedCount_ = ops_.size();
+    indexedWithin_ = within;
 }
 
-std::vector<std::size_t> DrawingList::opsMeeting(const std::vector<PixelBox>& boxes) {
-    const bool current = indexed_ == Indexed::Ops && indexedCount_ <= ops_.size() &&
+std::vector<std::size_t> DrawingList::opsMeeting(const std::vector<PixelBox>& boxes, const PixelBox& within) {
+    const PixelBox& was = indexedWithin_;
+    const bool sameWithin = was.left == within.left && was.top == within.top && was.right == within.right &&
+                            was.bottom == within.bottom;
+    const bool current = indexed_ == Indexed::Ops && sameWithin && indexedCount_ <= ops_.size() &&
                          ops_.size() - indexedCount_ <= kMostUnindexed;
-    if (!current) makeIndex();
+    if (!current) makeIndex(within);
     std::vector<std::size_t> found;
     const auto touchesAny = [&](std::size_t i) {
         return std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return mayTouch(ops_[i], b); });

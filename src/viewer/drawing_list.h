@@ -43,10 +43,11 @@ public:
     // of them changed, so changes only where those few lie.
     std::optional<std::vector<PixelBox>> changedSince(std::uint64_t revision) const;
 
-    // The operations, in drawing order, that may touch any of `boxes`.
-    // Found through an index over the boxes of the list, made here when the
-    // list has changed too much since it was last made.
-    std::vector<std::size_t> opsMeeting(const std::vector<PixelBox>& boxes);
+    // The operations, in drawing order, that may touch any of `boxes`, which
+    // lie within `within` (the part of the canvas shown). Found through an
+    // index over the boxes of the operations that meet `within`, made here
+    // for another `within` or when the list has changed too much since.
+    std::vector<std::size_t> opsMeeting(const std::vector<PixelBox>& boxes, const PixelBox& within);
 
 private:
     void add(const DrawOp& op);
@@ -55,7 +56,7 @@ private:
     void logCover(const DrawOp& op);
     void compareWithShelf();
     void endResumedPass();
-    void makeIndex();
+    void makeIndex(const PixelBox& within);
     void shelfTaken(const std::vector<std::size_t>& differing);
     void unindexed(std::size_t op);
 
@@ -107,6 +108,7 @@ private:
     enum class Indexed : std::uint8_t { Nothing, Ops, Shelf };
     Indexed indexed_ = Indexed::Nothing;
     std::size_t indexedCount_ = 0;
+    PixelBox indexedWithin_{};
     std::vector<std::size_t> replacedSinceIndex_;
     BoxGrid index_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -49,11 +50,14 @@ void replay(Canvas& c, const DrawOp& op) {
 }
 
 // What the index finds against a walk over every operation, for boxes from
-// a pixel to most of the canvas.
-void expectIndexAgrees(DrawingList& list, Scatter& s) {
+// a pixel to most of the part of the canvas shown, `within`.
+void expectIndexAgrees(DrawingList& list, Scatter& s, const PixelBox& within) {
+    const float w = within.right - within.left, h = within.bottom - within.top;
     for (int q = 0; q < 40; ++q) {
-        const float x = s.at(2000), y = s.at(1500), side = q % 4 == 0 ? s.size(900) : s.size(30);
-        const std::vector<PixelBox> boxes = {{x, y, x + side, y + side}, {y, x, y + 3, x + 3}};
+        const float side = q % 4 == 0 ? s.size(std::min(w, h)) : s.size(30);
+        const float x = within.left + s.size(w - side), y = within.top + s.size(h - side);
+        const float x2 = within.left + s.size(w - 3), y2 = within.top + s.size(h - 3);
+        const std::vector<PixelBox> boxes = {{x, y, x + side, y + side}, {x2, y2, x2 + 3, y2 + 3}};
         std::vector<std::size_t> walked;
         for (std::size_t i = 0; i < list.ops().size(); ++i)
             for (const PixelBox& b : boxes)
@@ -61,7 +65,7 @@ void expectIndexAgrees(DrawingList& list, Scatter& s) {
                     walked.push_back(i);
                     break;
                 }
-        ASSERT_EQ(list.opsMeeting(boxes), walked) << "query " << q;
+        ASSERT_EQ(list.opsMeeting(boxes, within), walked) << "query " << q;
     }
 }
 
@@ -107,10 +111,12 @@ TEST(drawing_list, the_index_finds_what_a_walk_over_every_operation_finds_as_the
         [&] { redraw(false, 123); },
         [&] { list.clear(); },
     };
+    // The whole canvas shown, then a part of it scrolled to and back.
+    const PixelBox shown[] = {{-2, -2, 2002, 1502}, {598, 398, 1402, 1002}};
     for (std::size_t step = 0; step < std::size(steps); ++step) {
         SCOPED_TRACE(step);
         steps[step]();
-        expectIndexAgrees(list, s);
+        for (const std::size_t view : {step % 2, std::size_t{0}}) expectIndexAgrees(list, s, shown[view]);
     }
 }
 

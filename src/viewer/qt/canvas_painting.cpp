@@ -194,7 +194,7 @@ void paintDrawOps(QPainter& painter, DrawingList& list, const QRect& clip, const
     if (parts.size() > 1 || parts.front() != clip) painter.setClipRegion(region);
     OpPainter out(painter, QRectF(clip).adjusted(-2, -2, 2, 2));
     const std::vector<DrawOp>& ops = list.ops();
-    for (const std::size_t i : list.opsMeeting(wanted)) out.paint(ops[i]);
+    for (const std::size_t i : list.opsMeeting(wanted, wantedBox(clip))) out.paint(ops[i]);
 }
 
 }  // namespace arkivo
