@@ -51,6 +51,17 @@ const std::string kConverted =
     converted("CIRCLE", {" 10", "160", " 20", "240", " 40", "5"}, false) +
     converted("ARC", {" 10", "120", " 20", "230", " 40", "10", " 50", "350", " 51", "10"});
 
+// As the conversion writes it: the documented header and trailer around the
+// entities (the header ends with the "  0" before the first of them).
+std::string documented(const std::string& entities) {
+    std::string text;
+    appendHeader(text);
+    text += entities.substr(std::string_view("  0\r\n").size());
+    text += crlf({"  0"});
+    appendTrailer(text);
+    return text;
+}
+
 struct viewer_corrected_output : ::testing::Test {
     test::FakeToolkit tk;
     std::unique_ptr<Workspace> ws = Workspace::create(tk);
@@ -66,7 +77,7 @@ struct viewer_corrected_output : ::testing::Test {
     }
     void load() {
         dir.write("plan.bak", drawing(kBackup));
-        dir.write("plan.dxf", drawing(kConverted));
+        dir.write("plan.dxf", documented(kConverted));
         loadViewer(*vs, win, dir.file("plan.dxf"), "");
     }
     std::string written() { return test::readFile(dir.file("plan.dxf")); }
