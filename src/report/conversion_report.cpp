@@ -300,4 +300,12 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     return s;
 }
 
+std::string viewerSummaryLine(const ConversionReport& report) {
+    const ReportTotals t = report.totals();
+    const double worst = t.worst ? t.worst->deviation : 0.0;
+    return "ポリライン " + std::to_string(t.polylines) + " 本　頂点 " + std::to_string(t.vertices) +
+           " → 要素 " + std::to_string(t.fromPolylines()) + "　最大偏差 " +
+           (std::isfinite(worst) ? number("%.3f", worst) : std::string("—")) + " mm";
+}
+
 }  // namespace arkivo

@@ -96,4 +96,8 @@ private:
 // `top` polylines of largest deviation. Every line ends with a newline.
 std::string reportTable(const ConversionReport& report, std::size_t top = 5);
 
+// The viewer's line on what the conversion did: polylines, their vertices,
+// the entities made of them and the largest deviation in mm.
+std::string viewerSummaryLine(const ConversionReport& report);
+
 }  // namespace arkivo

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +253,12 @@ TEST_F(main_window, with_the_viewer_option_the_timer_tick_ends_the_run) {
     EXPECT_EQ(title(), "Arkivo");
     EXPECT_FALSE(window().timerEnabled());
     EXPECT_EQ(viewerShown, 1);
+    // The viewer's summary line is measured from this run, its three polylines.
+    const QString summary = QString::fromStdString(window().conversionSummary());
+    EXPECT_TRUE(QRegularExpression("^ポリライン 3 本　頂点 [1-9][0-9]* → 要素 [1-9][0-9]*　最大偏差 [0-9]+\\.[0-9]{3} mm$")
+                    .match(summary)
+                    .hasMatch())
+        << summary.toStdString();
 }
 
 TEST_F(main_window, exhausted_retries_leave_minus_one_in_the_target_box) {

@@ -178,5 +178,20 @@ TEST_F(report, the_table_names_the_worst_polylines_first) {
               std::string::npos);
 }
 
+TEST_F(report, the_viewer_line_counts_polylines_vertices_and_elements_with_the_largest_deviation) {
+    ConversionReport r;
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 0 本　頂点 0 → 要素 0　最大偏差 0.000 mm");
+    for (double deviation : {0.25, 1.23456}) {
+        PolylineReport p;
+        p.vertices = 12;
+        p.lines = 2;
+        p.arcs = 1;
+        p.circles = 1;
+        p.deviation = deviation;
+        r.polylines.push_back(p);
+    }
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 2 本　頂点 24 → 要素 8　最大偏差 1.235 mm");
+}
+
 }  // namespace
 }  // namespace arkivo

@@ -210,9 +210,14 @@ void frmMain::browseClicked() { browseForSource(ws_, store_, *this, srcPath_, ba
 void frmMain::convertClicked() {
     RunOptions options;
     options.viewerAfter = viewerOptions_[0]->isChecked();
+    // Measured for the viewer's summary line, whatever the shape guard does.
+    lastReport_ = ConversionReport{};
+    if (options.viewerAfter) options.report = &lastReport_;
     const RunResult result = runConversion(ws_, store_, *this, srcPath_, boxTexts(), options);
     if (result.startViewerTimer) timer_->start();
 }
+
+std::string frmMain::conversionSummary() const { return viewerSummaryLine(lastReport_); }
 
 ConditionTexts frmMain::boxTexts() const {
     return {radBox_->text().toStdString(), offsetBox_->text().toStdString(),
