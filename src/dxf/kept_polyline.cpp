@@ -68,15 +68,14 @@ private:
             return;
         }
         if (p.code == 360 && group_ == "{ACAD_XDICTIONARY") f_.dictionaries.push_back(handleKey(p.value));
-        const bool inGroup_ = !group_.empty();
         if (p.code == 5 && f_.handle.empty()) f_.handle = std::string(p.value);
-        if (p.code == 330 && !inGroup_ && f_.owner.empty()) f_.owner = std::string(p.value);
+        if (p.code == 330 && group_.empty() && f_.owner.empty()) f_.owner = std::string(p.value);
         if (p.code == (f_.lw ? 38 : 30)) f_.elevation = readNumber(p.value);
         if (p.code == 70) f_.flags = readInt16(p.value);
-        f_.extrusion.take(p.code, readNumber(p.value));
+        if (p.code >= 210 && p.code <= 230) f_.extrusion.take(p.code, readNumber(p.value));
+        if (!copied(p.code)) return;
         const int code = static_cast<int>(p.code);
-        if (copied(p.code) && std::none_of(f_.properties.begin(), f_.properties.end(),
-                                           [&](const auto& kept) { return kept.first == code; }))
+        if (std::none_of(f_.properties.begin(), f_.properties.end(), [&](const auto& kept) { return kept.first == code; }))
             f_.properties.emplace_back(code, std::string(p.value));
     }
 

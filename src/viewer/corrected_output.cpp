@@ -106,7 +106,7 @@ std::string keptCorrected(const ViewerState& vs, const std::string& text) {
         // A block's arc is drawn at every reference: it is not written back.
         if (arcs[k].placed || !adjusted(r, arcs[k].loaded)) continue;
         const auto lines = arcValueLines(text, arcs[k].after);
-        if (lines.empty()) continue;
+        if (lines.empty() || arcs[k].after < at) continue;
         double start = r[col::kStartAngle] * 180 / kPi;
         if (start < 0) start += 360;
         const double values[5] = {r[col::kCx] + static_cast<double>(vs.originX) - margin,
