@@ -47,6 +47,13 @@ void BM_KeptMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_KeptMixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
+// Vertices as newer programs write them, with handles and owners.
+void BM_KeptMixedR14(benchmark::State& state) {
+    static const Drawing drawing = mixed(200'000, VertexStyle::R14);
+    keptAgainstDocumented(state, drawing);
+}
+BENCHMARK(BM_KeptMixedR14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
 void BM_KeptOutlines(benchmark::State& state) {
     static const Drawing drawing = outlines(40, 2500);
     keptAgainstDocumented(state, drawing);
