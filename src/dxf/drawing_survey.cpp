@@ -38,16 +38,24 @@ std::string handleKey(std::string_view handle) {
     return key;
 }
 
+bool handleKeyAlready(std::string_view handle) {
+    return std::none_of(handle.begin(), handle.end(), [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
+}
+
 std::optional<std::uint64_t> handleValue(std::string_view text) {
-    const std::string key = handleKey(text);
-    if (key.empty() || key.size() > 16) return std::nullopt;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    if (text.size() > 16) return std::nullopt;
     std::uint64_t v = 0;
-    for (char c : key) {
+    for (char c : text) {
         int digit;
         if (c >= '0' && c <= '9')
             digit = c - '0';
         else if (c >= 'A' && c <= 'F')
             digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
         else
             return std::nullopt;
         v = v * 16 + static_cast<std::uint64_t>(digit);
@@ -120,7 +128,7 @@ public:
         if (p.code == 5 || p.code == 105) {
             if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
         } else if (pointerCode(p.code)) {
-            ++s_.pointers[handleKey(p.value)];
+            countPointer(p.value);
         }
         reference(p, section == "ENTITIES" || blocks_.inBody());
         if (section == "OBJECTS") object(p);
@@ -132,6 +140,16 @@ public:
     }
 
 private:
+    // Most handles are written in capitals already: only the others are copied.
+    void countPointer(std::string_view value) {
+        std::string key;
+        const std::string_view k = handleKeyAlready(value) ? value : std::string_view(key = handleKey(value));
+        if (const auto it = s_.pointers.find(k); it != s_.pointers.end())
+            ++it->second;
+        else
+            s_.pointers.emplace(std::string(k), 1);
+    }
+
     void header(const Pair& p) {
         if (p.code == 9) {
             variable_ = p.value;

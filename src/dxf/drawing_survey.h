@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,13 @@ private:
     std::string_view name_;
 };
 
+// Counts by handle, looked up by a view of the handle's text.
+struct HandleHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using HandleCounts = std::unordered_map<std::string, long, HandleHash, std::equal_to<>>;
+
 struct DrawingSurvey {
     std::string version;  // $ACADVER, empty when the header has none
     bool handling = false;  // $HANDLING other than 0
@@ -45,7 +53,7 @@ struct DrawingSurvey {
     std::uint64_t largestHandle = 0;  // of every group 5 and 105
     // Pointer pairs (groups 320 to 369, 390 to 399, 480, 481, 1005) by the
     // handle they name, in capitals.
-    std::unordered_map<std::string, long> pointers;
+    HandleCounts pointers;
     // The owner (group 330) of each object of the OBJECTS section by handle,
     // both in capitals: an entity's extension dictionary names it so.
     std::unordered_map<std::string, std::string> objectOwner;
@@ -71,6 +79,9 @@ inline bool pointerCode(double code) {
 
 // A handle in capitals, as the pointer counts key it.
 std::string handleKey(std::string_view handle);
+
+// True when the text is a key already: no small letters, no blanks.
+bool handleKeyAlready(std::string_view handle);
 
 // A handle's hexadecimal value; nullopt when it is none.
 std::optional<std::uint64_t> handleValue(std::string_view text);

@@ -24,7 +24,7 @@ public:
     // False once the polyline has ended.
     bool take(const Pair& p) {
         if (p.code == 0) return name(p);
-        if (pointerCode(p.code)) pointers_.push_back(handleKey(p.value));
+        if (pointerCode(p.code)) pointers_.push_back(p.value);
         if (p.code == 40 || p.code == 41 || (f_.lw && p.code == 43))
             f_.width = f_.width || readNumber(p.value) != 0;
         if (at_ == At::Own) own(p);
@@ -40,7 +40,11 @@ public:
             f_.finished = !f_.lw && at_ == At::SeqEnd;
         }
         const std::string self = handleKey(f_.handle);
-        if (!self.empty()) f_.selfPointers = std::count(pointers_.begin(), pointers_.end(), self);
+        if (self.empty()) return;
+        // Its vertices name it as it names itself, as a rule.
+        f_.selfPointers = std::count_if(pointers_.begin(), pointers_.end(), [&](std::string_view v) {
+            return v == self || (!handleKeyAlready(v) && handleKey(v) == self);
+        });
     }
 
 private:
@@ -82,7 +86,7 @@ private:
     PolylineFacts& f_;
     At at_ = At::Own;
     std::string_view group_;  // the 102 group it stands in
-    std::vector<std::string> pointers_;
+    std::vector<std::string_view> pointers_;
 };
 
 void line(std::string& out, std::string_view text) {
