@@ -92,6 +92,8 @@ TEST_F(kept_drawing, polylines_lines_and_arcs_would_spoil_are_kept_as_they_were_
         {"LWPOLYLINE while that option is on", entities(lw), true, nullptr},
         {"a mesh", entities(polyline({"  8", "0", " 70", "16"})), false, kept::kNotFlat},
         {"named by a group", entities(polyline({"  5", "A1", "  8", "0"})) + group, false, kept::kReferenced},
+        {"named by a group in small letters", entities(polyline({"  5", "a1", "  8", "0"})) + group, false,
+         kept::kReferenced},
         {"named only by its vertices and its own dictionary",
          entities(polyline({"  5", "A1", "102", "{ACAD_XDICTIONARY", "360", "D9", "102", "}", "  8", "0"},
                            {"330", "A1"})) + ownDictionary,
