@@ -83,6 +83,9 @@ struct Arguments {
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim, maxDeviation;
     bool lwpolyline = false;
+    // --keep-drawing or --no-keep-drawing; neither: as stored.
+    bool keepDrawing = false;
+    bool noKeepDrawing = false;
     bool report = false;
     std::optional<std::string> reportJson;
     // -o or --report-json name standard output (as /dev/stdout does): written
@@ -150,6 +153,9 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     ws->lwpolylineToo = args.lwpolyline ||
                         store.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                           settings::kLwpolylineOption, "0") == "1";
+    ws->keepDrawing = args.keepDrawing ||
+                      (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                                                settings::kKeepDrawingOption, "0") == "1");
     ws->maxDeviation =
         args.maxDeviation ? *maxDeviationFromText(*args.maxDeviation) : readMaxDeviation(store);
     std::string srcPath;
@@ -254,6 +260,11 @@ struct OptionSet {
         QStringLiteral("As the \"形状を保つ...\" item: where a result strays farther than MM from "
                        "its polyline, the polyline's own segments are kept; 0 is off (stored: 0)."),
         QStringLiteral("MM")};
+    QCommandLineOption keepDrawing{QStringLiteral("keep-drawing"),
+        QStringLiteral("Keep the rest of the drawing, as \"元の図面の他の要素を残す\" does: only the "
+                       "polylines are replaced, in their places, with their layers and colours.")};
+    QCommandLineOption noKeepDrawing{QStringLiteral("no-keep-drawing"),
+        QStringLiteral("Write the documented form (LINE, ARC and CIRCLE only), whatever the window stored.")};
     QCommandLineOption report{QStringLiteral("report"),
         QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
                        "entities out, the largest deviation from the source path and where it is, "
@@ -274,6 +285,8 @@ Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
     args.lim = valueOf(parser, o.lim);
     args.lwpolyline = parser.isSet(o.lwpolyline);
     args.maxDeviation = valueOf(parser, o.maxDeviation);
+    args.keepDrawing = parser.isSet(o.keepDrawing);
+    args.noKeepDrawing = parser.isSet(o.noKeepDrawing);
     args.report = parser.isSet(o.report);
     args.reportJson = valueOf(parser, o.reportJson);
     args.outputIsStandardOutput = args.output && namesStandardOutput(*args.output);
@@ -288,6 +301,8 @@ QString argumentsFault(const Arguments& args) {
     if (args.drawings.empty()) return QStringLiteral("no DRAWING given");
     if (args.output && args.drawings.size() > 1) return QStringLiteral("-o takes one DRAWING only");
     if (args.output && args.output->empty()) return QStringLiteral("empty output file name");
+    if (args.keepDrawing && args.noKeepDrawing)
+        return QStringLiteral("--keep-drawing and --no-keep-drawing exclude each other");
     // Written over with -o, the drawing would be gone without a backup.
     if (args.output && sameFile(*args.output, args.drawings.front()))
         return QStringLiteral("the output is the drawing itself; leave out -o to convert it in place with a backup");
@@ -320,7 +335,7 @@ int main(int argc, char** argv) {
         "kept as a .bak backup and replaced by the result, as the window's \"変換\" does.\n"
         "Conditions not given are those stored by the window."));
     const OptionSet o;
-    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.maxDeviation, o.report, o.reportJson});
+    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.maxDeviation, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),

@@ -216,6 +216,7 @@ void ReportCollector::beginPass() {
     report_.polylines.clear();
     report_.notCarried.clear();
     report_.notCarriedInBlocks.clear();
+    report_.keptAsTheyWere.clear();
     report_.rowsWritten = 0;
 }
 
@@ -234,6 +235,10 @@ LeftOutEntity ReportCollector::leftOut() {
         if (name == "SEQEND" || name == "VERTEX") return;
         ++(inBlock ? report_.notCarriedInBlocks : report_.notCarried)[std::string(name)];
     };
+}
+
+KeptPolyline ReportCollector::keptPolyline() {
+    return [this](std::string_view reason) { ++report_.keptAsTheyWere[std::string(reason)]; };
 }
 
 void ReportCollector::endPass(const Workspace& ws) {
@@ -277,6 +282,10 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     row("guard replaced", std::to_string(t.guardReplaced));
     row("not carried", kindsText(report.notCarried));
     if (!report.notCarriedInBlocks.empty()) row("not carried, blocks", kindsText(report.notCarriedInBlocks));
+    if (report.outputForm != "documented") {
+        row("output form", report.outputForm);
+        row("polylines kept", kindsText(report.keptAsTheyWere));
+    }
 
     const auto worst = report.largestDeviations(top);
     if (worst.empty()) return s;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dxf/entity_reader.h"
+#include "dxf/kept_drawing.h"
 #include "model/workspace.h"
 #include "smoothing/deviation.h"
 
@@ -60,6 +61,10 @@ struct ConversionReport {
     // references place, counted once for each placement.
     std::map<std::string, long> notCarried;
     std::map<std::string, long> notCarriedInBlocks;
+    // "documented", or "kept" when the rest of the drawing was kept.
+    std::string outputForm = "documented";
+    // Polylines the kept drawing holds as they were, by reason.
+    std::map<std::string, long> keptAsTheyWere;
 
     ReportTotals totals() const;
     // The polylines by falling deviation, the earlier first on a tie.
@@ -80,6 +85,7 @@ public:
     // The conversion of each polyline, followed by its measurement.
     PolylineConverter converter();
     LeftOutEntity leftOut();
+    KeptPolyline keptPolyline();
     void endPass(const Workspace& ws);
 
 private:

@@ -71,6 +71,10 @@ void frmMain::buildMenus() {
     maxDeviationItem_->setObjectName(QStringLiteral("mnuMaxDeviation"));
     maxDeviationItem_->setCheckable(true);
     connect(maxDeviationItem_, &QAction::triggered, this, &frmMain::maxDeviationChosen);
+    keepDrawingItem_ = fileMenu->addAction(QStringLiteral("元の図面の他の要素を残す"));
+    keepDrawingItem_->setObjectName(QStringLiteral("mnuKeepDrawing"));
+    keepDrawingItem_->setCheckable(true);
+    connect(keepDrawingItem_, &QAction::triggered, this, &frmMain::keepDrawingToggled);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
@@ -178,6 +182,9 @@ void frmMain::load() {
     ws_.lwpolylineToo = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                            settings::kLwpolylineOption, "0") == "1";
     lwpolylineItem_->setChecked(ws_.lwpolylineToo);
+    ws_.keepDrawing = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                         settings::kKeepDrawingOption, "0") == "1";
+    keepDrawingItem_->setChecked(ws_.keepDrawing);
     ws_.maxDeviation = readMaxDeviation(store_);
     maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
 
@@ -225,6 +232,12 @@ void frmMain::viewerOptionClicked(int index) {
 void frmMain::lwpolylineToggled(bool on) {
     ws_.lwpolylineToo = on;
     store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption,
+                        on ? "1" : "0");
+}
+
+void frmMain::keepDrawingToggled(bool on) {
+    ws_.keepDrawing = on;
+    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kKeepDrawingOption,
                         on ? "1" : "0");
 }
 

@@ -43,6 +43,7 @@ public:
     void convertClicked();
     void viewerOptionClicked(int index);
     void lwpolylineToggled(bool on);
+    void keepDrawingToggled(bool on);
     void maxDeviationChosen();
     void timerTick();
     void exitChosen();
@@ -88,6 +89,7 @@ private:
     QLineEdit *limBox_ = nullptr, *lineBox_ = nullptr;
     QPushButton* convertButton_ = nullptr;
     QAction* lwpolylineItem_ = nullptr;
+    QAction* keepDrawingItem_ = nullptr;
     QAction* maxDeviationItem_ = nullptr;
     std::function<int(QDialog&)> runDialog_;
     QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
