@@ -27,10 +27,6 @@ std::optional<std::pair<double, double>> segmentWithin(double x1, double y1, dou
     return std::pair(t0, t1);
 }
 
-bool meets(const PixelBox& a, const PixelBox& b) {
-    return !(a.right < b.left || a.left > b.right || a.bottom < b.top || a.top > b.bottom);
-}
-
 PixelBox boundsOf(const DrawOp& op) {
     switch (op.kind) {
         case DrawOp::Pixel:

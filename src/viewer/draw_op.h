@@ -35,7 +35,9 @@ PixelBox boundsOf(const DrawOp& op);
 std::optional<std::pair<double, double>> segmentWithin(double x1, double y1, double x2, double y2, double left,
                                                       double top, double right, double bottom);
 // Whether the boxes share a pixel, edges included.
-bool meets(const PixelBox& a, const PixelBox& b);
+inline bool meets(const PixelBox& a, const PixelBox& b) {
+    return !(a.right < b.left || a.left > b.right || a.bottom < b.top || a.top > b.bottom);
+}
 // False where the operation paints no pixel in `box`; an operation whose box
 // meets it may still paint none there (a large circle around it).
 bool mayTouch(const DrawOp& op, const PixelBox& box);
