@@ -71,6 +71,10 @@ void frmMain::buildMenus() {
     maxDeviationItem_->setObjectName(QStringLiteral("mnuMaxDeviation"));
     maxDeviationItem_->setCheckable(true);
     connect(maxDeviationItem_, &QAction::triggered, this, &frmMain::maxDeviationChosen);
+    fewestItem_ = fileMenu->addAction(QStringLiteral("最少要素で近似する"));
+    fewestItem_->setObjectName(QStringLiteral("mnuFewest"));
+    fewestItem_->setCheckable(true);
+    connect(fewestItem_, &QAction::triggered, this, &frmMain::fewestToggled);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
@@ -179,7 +183,9 @@ void frmMain::load() {
                                            settings::kLwpolylineOption, "0") == "1";
     lwpolylineItem_->setChecked(ws_.lwpolylineToo);
     ws_.maxDeviation = readMaxDeviation(store_);
-    maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
+    ws_.fewest = readFewest(store_);
+    fewestItem_->setChecked(ws_.fewest);
+    showMaxDeviation();
 
     timer_->stop();
     convertButton_->setText(QStringLiteral("変換"));
@@ -229,7 +235,19 @@ void frmMain::maxDeviationChosen() {
         ws_.maxDeviation = dialog.value();
         storeMaxDeviation(store_, ws_.maxDeviation);
     }
+    showMaxDeviation();
+}
+
+// The fit needs a limit to keep: without one the choice stays as stored but
+// cannot be changed or take effect.
+void frmMain::showMaxDeviation() {
     maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
+    fewestItem_->setEnabled(ws_.maxDeviation > 0);
+}
+
+void frmMain::fewestToggled(bool on) {
+    ws_.fewest = on;
+    storeFewest(store_, on);
 }
 
 void frmMain::timerTick() {

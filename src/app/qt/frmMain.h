@@ -43,6 +43,7 @@ public:
     void viewerOptionClicked(int index);
     void lwpolylineToggled(bool on);
     void maxDeviationChosen();
+    void fewestToggled(bool on);
     void timerTick();
     void exitChosen();
     void helpChosen();
@@ -68,6 +69,7 @@ protected:
 private:
     void buildWindow();
     void buildMenus();
+    void showMaxDeviation();
     void buildPathRow(QWidget* central, QVBoxLayout* rows);
     void buildConditionFrames(QWidget* central, QVBoxLayout* rows);
     void load();
@@ -85,6 +87,7 @@ private:
     QPushButton* convertButton_ = nullptr;
     QAction* lwpolylineItem_ = nullptr;
     QAction* maxDeviationItem_ = nullptr;
+    QAction* fewestItem_ = nullptr;
     std::function<int(QDialog&)> runDialog_;
     QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
 };

@@ -1,0 +1,295 @@
+#include "smoothing/two_way.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "model/angles.h"
+
+namespace arkivo {
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+struct Box {
+    double minX = -kInfinite, minY = -kInfinite, maxX = kInfinite, maxY = kInfinite;
+
+    double distanceFrom(double x, double y) const {
+        const double dx = std::max({minX - x, 0.0, x - maxX});
+        const double dy = std::max({minY - y, 0.0, y - maxY});
+        return std::sqrt(dx * dx + dy * dy);
+    }
+};
+
+Box boxOf(const Trace& t) {
+    if (!t.arc)
+        return {std::min(t.sx, t.ex), std::min(t.sy, t.ey), std::max(t.sx, t.ex), std::max(t.sy, t.ey)};
+    return {t.cx - t.r, t.cy - t.r, t.cx + t.r, t.cy + t.r};
+}
+
+struct Near {
+    double distance = kInfinite;
+    std::int64_t index = 0;
+};
+
+// The nearest of a set of traces to a point. The trace nearest the last
+// point and its neighbours are tried first; the whole set only when none of
+// them is near `enough`, which is then an upper bound and not exact.
+class NearestTrace {
+public:
+    explicit NearestTrace(std::span<const Trace> traces) : traces_(traces) {
+        distances_.reserve(traces.size());
+        boxes_.reserve(traces.size());
+        for (const Trace& t : traces) {
+            distances_.emplace_back(t.shape());
+            boxes_.push_back(boxOf(t));
+        }
+    }
+
+    std::int64_t size() const { return static_cast<std::int64_t>(traces_.size()); }
+    const Trace& trace(std::int64_t i) const { return traces_[static_cast<std::size_t>(i)]; }
+    bool isLine(std::int64_t i) const { return !traces_[static_cast<std::size_t>(i)].arc; }
+
+    Near operator()(double x, double y, std::int64_t hint, double enough) const {
+        Near best;
+        const std::int64_t n = size();
+        for (std::int64_t i = std::max<std::int64_t>(hint - 1, 0); i <= std::min(hint + 1, n - 1); ++i)
+            take(best, i, x, y);
+        if (best.distance <= enough) return best;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (boxes_[static_cast<std::size_t>(i)].distanceFrom(x, y) < best.distance) take(best, i, x, y);
+        return best;
+    }
+
+private:
+    void take(Near& best, std::int64_t i, double x, double y) const {
+        const double d = distances_[static_cast<std::size_t>(i)](x, y);
+        if (d < best.distance || (std::isnan(d) && !std::isnan(best.distance))) best = {d, i};
+    }
+
+    std::span<const Trace> traces_;
+    std::vector<ShapeDistance> distances_;
+    std::vector<Box> boxes_;
+};
+
+// The least and largest of r·cos(θ − φ) for θ between two angles.
+std::pair<double, double> cosineRange(double from, double to, double phi, double r) {
+    if (to < from) std::swap(from, to);
+    double lo = std::min(std::cos(from - phi), std::cos(to - phi)), hi = std::max(std::cos(from - phi), std::cos(to - phi));
+    const double peak = phi + 2 * kPi * std::ceil((from - phi) / (2 * kPi));
+    if (peak <= to) hi = 1;
+    const double trough = phi + kPi + 2 * kPi * std::ceil((from - phi - kPi) / (2 * kPi));
+    if (trough <= to) lo = -1;
+    return {r * lo, r * hi};
+}
+
+// Pieces of a walked arc shorter than this are near enough to their chord
+// that they cannot leave the part of a target their ends are nearest to.
+constexpr double kShortTurn = kPi / 4;
+
+// The least and largest distance from (cx, cy) over the walked interval.
+std::pair<double, double> distanceRange(const Trace& a, double t0, double t1, double cx, double cy) {
+    if (!a.arc) {
+        const PathPoint p = a.at(t0), q = a.at(t1);
+        const double far = std::max(std::hypot(p.x - cx, p.y - cy), std::hypot(q.x - cx, q.y - cy));
+        const double dx = q.x - p.x, dy = q.y - p.y, lengthSq = dx * dx + dy * dy;
+        const double u = lengthSq > 0 ? std::clamp(((cx - p.x) * dx + (cy - p.y) * dy) / lengthSq, 0.0, 1.0) : 0;
+        return {std::hypot(p.x + u * dx - cx, p.y + u * dy - cy), far};
+    }
+    const double wx = a.cx - cx, wy = a.cy - cy, w = std::hypot(wx, wy);
+    // |x − c|² = w² + r² + 2 r (u(θ) · w), u the direction from the walked arc's centre.
+    const auto [lo, hi] = cosineRange(a.a0 + t0 * a.sweep, a.a0 + t1 * a.sweep, std::atan2(-wy, -wx), w);
+    const double base = w * w + a.r * a.r;
+    return {std::sqrt(std::max(0.0, base - 2 * a.r * hi)), std::sqrt(std::max(0.0, base - 2 * a.r * lo))};
+}
+
+// The largest distance from a target line or arc over the walked interval,
+// when its ends are nearest to the same one and both see it square on (not
+// past its ends); else infinite.
+double exactBound(const Trace& a, double t0, double t1, const Trace& target, double d0, double d1) {
+    if (a.arc && std::abs(a.sweep) * (t1 - t0) > kShortTurn) return kInfinite;
+    const PathPoint p = a.at(t0), q = a.at(t1);
+    if (target.arc) {
+        auto square = [&](const PathPoint& x, double d) {
+            return std::abs(std::abs(std::hypot(x.x - target.cx, x.y - target.cy) - target.r) - d) <= 1e-9 * (1 + d);
+        };
+        if (!square(p, d0) || !square(q, d1) || (!a.arc && a.length * (t1 - t0) > target.r)) return kInfinite;
+        const auto [lo, hi] = distanceRange(a, t0, t1, target.cx, target.cy);
+        return std::max(hi - target.r, target.r - lo);
+    }
+    const double dx = target.ex - target.sx, dy = target.ey - target.sy, len = std::hypot(dx, dy);
+    if (!(len > 0)) return kInfinite;
+    auto along = [&](const PathPoint& x) { return ((x.x - target.sx) * dx + (x.y - target.sy) * dy) / (len * len); };
+    if (along(p) <= 0 || along(p) >= 1 || along(q) <= 0 || along(q) >= 1) return kInfinite;
+    const double nx = -dy / len, ny = dx / len, offset = nx * target.sx + ny * target.sy;
+    if (!a.arc) return std::max(std::abs(nx * p.x + ny * p.y - offset), std::abs(nx * q.x + ny * q.y - offset));
+    const auto [lo, hi] = cosineRange(a.a0 + t0 * a.sweep, a.a0 + t1 * a.sweep, std::atan2(ny, nx), a.r);
+    const double centre = nx * a.cx + ny * a.cy - offset;
+    return std::max(std::abs(centre + lo), std::abs(centre + hi));
+}
+
+// When an interval is settled: its bound at or below `settle`, or within
+// `slack` of the farthest found; the walk stops once a distance passes
+// `failAbove`. A strict walk takes the bound of an interval left unsettled
+// at the resolution for its distance, so that a pass is never by rounding.
+struct WalkLimits {
+    double settle = 0;
+    double slack = 0;
+    double resolution = 0;
+    double failAbove = kInfinite;
+    bool strict = false;
+};
+
+struct Sample {
+    double t = 0;
+    double distance = 0;
+    std::int64_t near = 0;
+};
+
+// The farthest point of `path` from `target`, found into `worst`.
+class Walk {
+public:
+    Walk(const Trace& path, const NearestTrace& target, const WalkLimits& limits, Farthest& worst)
+        : path_(path), target_(target), limits_(limits), worst_(worst) {}
+
+    void run(std::int64_t& hint, bool onOutput, std::int64_t index) {
+        hint_ = hint, onOutput_ = onOutput, index_ = index;
+        std::vector<std::pair<Sample, Sample>> open;
+        open.push_back({sample(0), sample(1)});
+        while (!open.empty() && !(worst_.distance > limits_.failAbove)) {
+            const auto [a, b] = open.back();
+            open.pop_back();
+            const double length = path_.length * (b.t - a.t);
+            const double most = bound(a, b, length);
+            if (!(most > level())) continue;
+            if (length <= limits_.resolution) {
+                if (limits_.strict) worst_.distance = std::max(worst_.distance, most);
+                continue;
+            }
+            const Sample m = sample((a.t + b.t) / 2);
+            open.push_back({a, m});
+            open.push_back({m, b});
+        }
+        hint = hint_;
+    }
+
+private:
+    double level() const { return std::max(limits_.settle, worst_.distance + limits_.slack); }
+
+    // No point in between can be farther than the ends allow along the
+    // path's length; along a straight path from a straight target, the
+    // distance is convex and the ends are the farthest.
+    double bound(const Sample& a, const Sample& b, double length) const {
+        const double lipschitz = (a.distance + b.distance + length) / 2;
+        if (a.near != b.near) return lipschitz;
+        if (!path_.arc && target_.isLine(a.near)) return std::min(lipschitz, std::max(a.distance, b.distance));
+        return std::min(lipschitz, exactBound(path_, a.t, b.t, target_.trace(a.near), a.distance, b.distance));
+    }
+
+    Sample sample(double t) {
+        const PathPoint p = path_.at(t);
+        const Near near = target_(p.x, p.y, hint_, level());
+        hint_ = near.index;
+        if (near.distance > worst_.distance || std::isnan(near.distance)) {
+            const bool end = t == 0 || t == 1;
+            worst_ = {std::isnan(near.distance) ? kInfinite : near.distance, p, onOutput_, index_,
+                      end && !onOutput_, index_ + (t == 1 ? 1 : 0)};
+        }
+        return {t, std::isnan(near.distance) ? kInfinite : near.distance, near.index};
+    }
+
+    const Trace& path_;
+    const NearestTrace& target_;
+    const WalkLimits& limits_;
+    Farthest& worst_;
+    std::int64_t hint_ = 0;
+    bool onOutput_ = false;
+    std::int64_t index_ = 0;
+};
+
+bool finiteShape(const Shape& s) {
+    for (double v : s.values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool withinBothWays(std::span<const Trace> stretch, const Shape& element, double limit) {
+    if (!finiteShape(element)) return false;
+    const Trace out[] = {shapeTrace(element)};
+    const NearestTrace toElement{out};
+    const WalkLimits limits{limit, 0, limit / 50, limit, true};
+    Farthest worst;
+    std::int64_t hint = 0;
+    for (std::size_t k = 0; k < stretch.size(); ++k) {
+        Walk(stretch[k], toElement, limits, worst).run(hint, false, static_cast<std::int64_t>(k));
+        if (worst.distance > limit) return false;
+    }
+    const NearestTrace toStretch{stretch};
+    Walk(out[0], toStretch, limits, worst).run(hint, true, 0);
+    return !(worst.distance > limit);
+}
+
+Farthest farthestBothWays(std::span<const Trace> source, std::span<const Trace> output,
+                          std::span<const std::int64_t> sourceOf, double resolution) {
+    Farthest worst;
+    if (source.empty()) return worst;
+    if (output.empty()) return {kInfinite, {source[0].sx, source[0].sy}, false, 0, true, 0};
+    // The piece written for each source segment, where its search starts.
+    std::vector<std::int64_t> pieceOf(source.size(), -1);
+    for (std::size_t i = 0; i < sourceOf.size(); ++i) {
+        const std::int64_t k = sourceOf[i];
+        if (k >= 0 && k < static_cast<std::int64_t>(source.size()) && pieceOf[static_cast<std::size_t>(k)] < 0)
+            pieceOf[static_cast<std::size_t>(k)] = static_cast<std::int64_t>(i);
+    }
+    std::int64_t carried = 0;
+    for (std::int64_t& p : pieceOf) p = p < 0 ? carried : (carried = p);
+
+    const WalkLimits limits{0, resolution / 2, resolution, kInfinite};
+    const NearestTrace toOutput{output};
+    for (std::size_t k = 0; k < source.size(); ++k) {
+        std::int64_t hint = pieceOf[k];
+        Walk(source[k], toOutput, limits, worst).run(hint, false, static_cast<std::int64_t>(k));
+    }
+    const NearestTrace toSource{source};
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        std::int64_t hint = i < sourceOf.size() ? std::clamp<std::int64_t>(sourceOf[i], 0, toSource.size() - 1) : 0;
+        Walk(output[i], toSource, limits, worst).run(hint, true, static_cast<std::int64_t>(i));
+    }
+    return worst;
+}
+
+Farthest polylineDeviation(const Workspace& ws) {
+    const std::int64_t n = ws.vertexCount;
+    if (n < 1) return {};
+    const auto& v = ws.vertexList;
+    const Vertex& first = v[0];
+    const Vertex& last = v[static_cast<std::size_t>(n - 1)];
+    const bool closing = (ws.polyFlags & 1) != 0 && n >= 2 && (last.x != first.x || last.y != first.y);
+    std::vector<Trace> source;
+    source.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t k = 0; k + 1 < n + (closing ? 1 : 0); ++k) {
+        const Vertex& from = v[static_cast<std::size_t>(k)];
+        const Vertex& to = v[static_cast<std::size_t>((k + 1) % n)];
+        source.push_back(bulgeTrace(from.x, from.y, to.x, to.y, from.bulge));
+    }
+    if (source.empty()) source.push_back(bulgeTrace(first.x, first.y, first.x, first.y, 0));
+    std::vector<Trace> output;
+    std::vector<std::int64_t> sourceOf;
+    for (const OutputPiece& piece : ws.polylineOutput) {
+        output.push_back(shapeTrace(piece.shape));
+        sourceOf.push_back(piece.firstSeg);
+    }
+    for (const OutputPiece& piece : ws.polylineOutput)
+        if (!finiteShape(piece.shape)) return {kInfinite, {first.x, first.y}, true, 0, false, 0};
+    const double resolution = ws.maxDeviation > 0 ? ws.maxDeviation / 50 : 0.002;
+    Farthest f = farthestBothWays(source, output, sourceOf, resolution);
+    if (f.vertex >= n) f.vertex = 0;  // the end of the closing segment
+    return f;
+}
+
+}  // namespace arkivo
