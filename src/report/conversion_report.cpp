@@ -119,6 +119,7 @@ PolylineReport measurePolyline(const Workspace& ws) {
     r.refits = ws.polylineRefits;
     countPieces(r, ws.polylineOutput);
     if (ws.vertexCount < 1) return r;
+    r.firstVertex = {ws.vertexList[0].x, ws.vertexList[0].y};
     const Farthest f = polylineDeviation(ws);
     r.deviation = f.distance;
     r.worstAt = f.at;
@@ -137,8 +138,10 @@ void ReportCollector::beginPass() {
 
 PolylineConverter ReportCollector::converter() {
     return [this](Workspace& ws) {
+        const long firstEntity = ws.outLines.size();  // its rows follow the conversion
         convertPolyline(ws);
         PolylineReport r = measurePolyline(ws);
+        r.firstEntity = firstEntity;
         r.number = static_cast<std::int64_t>(report_.polylines.size()) + 1;
         report_.polylines.push_back(r);
     };

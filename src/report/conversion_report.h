@@ -33,6 +33,10 @@ struct PolylineReport {
     int worstIndex = 0;
     // The stretches the guard fitted again.
     std::vector<RefitNote> refits;
+    // Where it is: its first vertex as read, and the place of the first
+    // entity written for it among the output's entities (from 0).
+    PathPoint firstVertex;
+    long firstEntity = 0;
 
     int entitiesOut() const { return lines + arcs + circles; }
 };

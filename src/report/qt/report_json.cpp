@@ -59,7 +59,12 @@ QJsonObject polylineJson(const PolylineReport& p) {
                   {"guardReplaced", p.guardReplaced},
                   {"refitted", refitsJson(p.refits)},
                   {"deviation", measure(p.deviation)}};
-    if (p.vertices > 0) o.insert("deviationAt", place(p));
+    if (p.vertices > 0) {
+        o.insert("deviationAt", place(p));
+        o.insert("firstVertex", QJsonObject{{"x", p.firstVertex.x}, {"y", p.firstVertex.y}});
+    }
+    // Its entities are the output's from this one on (counted from 1), as many as entitiesOut says.
+    o.insert("firstEntity", static_cast<qint64>(p.firstEntity + 1));
     return o;
 }
 
