@@ -17,8 +17,8 @@ namespace {
 // flat however long the polyline.
 constexpr std::int64_t kWindow = 256;
 // Points a circle's centre is chosen from; more add time, not shape.
-constexpr std::size_t kFitPoints = 64;
-constexpr int kCentreSteps = 80;
+constexpr std::size_t kFitPoints = 40;
+constexpr int kCentreSteps = 56;
 
 double degrees(double radians) {
     double d = std::fmod(radians * 180 / kPi, 360.0);
@@ -50,8 +50,10 @@ PathPoint middleOf(std::span<const Trace> s, std::int64_t i, std::int64_t j) {
 
 // The centre on the chord's bisector that keeps the points' largest
 // distance from the circle smallest (in the squared measure, whose largest
-// value is convex along the bisector: the side it grows on is halved away).
-std::optional<Shape> arcThrough(std::span<const Trace> s, std::int64_t i, std::int64_t j, float lineRadius) {
+// value is convex along the bisector: the side it grows on is halved away),
+// or with `leastSquares` the one of least squared residuals.
+std::optional<Shape> arcThrough(std::span<const Trace> s, std::int64_t i, std::int64_t j, float lineRadius,
+                                bool leastSquares) {
     const Trace& first = s[static_cast<std::size_t>(i)];
     const Trace& last = s[static_cast<std::size_t>(j - 1)];
     const double dx = last.ex - first.sx, dy = last.ey - first.sy;
@@ -68,7 +70,13 @@ std::optional<Shape> arcThrough(std::span<const Trace> s, std::int64_t i, std::i
         terms.push_back({px * px + py * py - h * h, px * nx + py * ny});
     }
     double lo = -reach, hi = reach, at = 0;
-    for (int step = 0; step < kCentreSteps; ++step) {
+    if (leastSquares) {
+        // The least sum of squared residuals: one pass, nearly always enough.
+        double ab = 0, bb = 0;
+        for (const auto& [a, b] : terms) ab += a * b, bb += b * b;
+        at = bb > 0 ? std::clamp(ab / (2 * bb), -reach, reach) : 0;
+    }
+    for (int step = 0; step < (leastSquares ? 0 : kCentreSteps); ++step) {
         at = (lo + hi) / 2;
         double worst = -1, slope = 0;
         for (const auto& [a, b] : terms) {
@@ -111,18 +119,21 @@ std::optional<Shape> pieceFor(std::span<const Trace> s, std::int64_t i, std::int
     const Shape line = chordOf(s, i, j);
     const bool apart = line.values[0] != line.values[2] || line.values[1] != line.values[3];
     if (apart && withinBothWays(stretch, line, limits.deviation)) return line;
-    const auto arc = arcThrough(s, i, j, limits.lineRadius);
-    if (arc && withinBothWays(stretch, *arc, limits.deviation)) return arc;
+    for (const bool leastSquares : {true, false}) {
+        const auto arc = arcThrough(s, i, j, limits.lineRadius, leastSquares);
+        if (arc && withinBothWays(stretch, *arc, limits.deviation)) return arc;
+    }
     return std::nullopt;
 }
 
-// The farthest end from segment i that one piece reaches: spans doubling
-// until one fails, then halving between the last that held and it.
-FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, const FitLimits& limits) {
+// The farthest end from segment i that one piece reaches: from the span the
+// piece before reached, spans doubling until one fails, then halving between
+// the last that held and it.
+FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, std::int64_t guess, const FitLimits& limits) {
     const std::int64_t end = std::min(static_cast<std::int64_t>(s.size()), i + kWindow);
     FittedPiece best{*pieceFor(s, i, i + 1, limits), i, 1};
     std::int64_t held = i + 1, failed = end + 1;
-    for (std::int64_t span = 2; held < end; span *= 2) {
+    for (std::int64_t span = std::max<std::int64_t>(guess, 2); held < end; span *= 2) {
         const std::int64_t j = std::min(i + span, end);
         if (const auto piece = pieceFor(s, i, j, limits)) {
             best = {*piece, i, j - i};
@@ -149,9 +160,10 @@ FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, const FitLim
 std::vector<FittedPiece> fitStretch(std::span<const Trace> stretch, const FitLimits& limits) {
     std::vector<FittedPiece> pieces;
     const auto n = static_cast<std::int64_t>(stretch.size());
-    for (std::int64_t i = 0; i < n;) {
-        pieces.push_back(farthestPiece(stretch, i, limits));
-        i += pieces.back().span;
+    for (std::int64_t i = 0, guess = 2; i < n;) {
+        pieces.push_back(farthestPiece(stretch, i, guess, limits));
+        guess = pieces.back().span;
+        i += guess;
     }
     return pieces;
 }

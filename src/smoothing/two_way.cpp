@@ -75,6 +75,8 @@ private:
     std::vector<Box> boxes_;
 };
 
+double norm(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // The least and largest of r·cos(θ − φ) for θ between two angles.
 std::pair<double, double> cosineRange(double from, double to, double phi, double r) {
     if (to < from) std::swap(from, to);
@@ -94,12 +96,12 @@ constexpr double kShortTurn = kPi / 4;
 std::pair<double, double> distanceRange(const Trace& a, double t0, double t1, double cx, double cy) {
     if (!a.arc) {
         const PathPoint p = a.at(t0), q = a.at(t1);
-        const double far = std::max(std::hypot(p.x - cx, p.y - cy), std::hypot(q.x - cx, q.y - cy));
+        const double far = std::max(norm(p.x - cx, p.y - cy), norm(q.x - cx, q.y - cy));
         const double dx = q.x - p.x, dy = q.y - p.y, lengthSq = dx * dx + dy * dy;
         const double u = lengthSq > 0 ? std::clamp(((cx - p.x) * dx + (cy - p.y) * dy) / lengthSq, 0.0, 1.0) : 0;
-        return {std::hypot(p.x + u * dx - cx, p.y + u * dy - cy), far};
+        return {norm(p.x + u * dx - cx, p.y + u * dy - cy), far};
     }
-    const double wx = a.cx - cx, wy = a.cy - cy, w = std::hypot(wx, wy);
+    const double wx = a.cx - cx, wy = a.cy - cy, w = norm(wx, wy);
     // |x − c|² = w² + r² + 2 r (u(θ) · w), u the direction from the walked arc's centre.
     const auto [lo, hi] = cosineRange(a.a0 + t0 * a.sweep, a.a0 + t1 * a.sweep, std::atan2(-wy, -wx), w);
     const double base = w * w + a.r * a.r;
@@ -130,6 +132,141 @@ double exactBound(const Trace& a, double t0, double t1, const Trace& target, dou
     const double centre = nx * a.cx + ny * a.cy - offset;
     return std::max(std::abs(centre + lo), std::abs(centre + hi));
 }
+
+// A cheap certain answer for the usual pair: every source point near the
+// element, and the source running along it from one end to the other. Along
+// a line, the source's projection then sweeps the whole line; round an arc,
+// its angle about the centre sweeps the whole arc; every point of the
+// element has a source point on its own perpendicular or ray, as near as
+// that source point is to the element. False means unsure, not farther.
+class QuickCheck {
+public:
+    QuickCheck(std::span<const Trace> stretch, const Shape& element, double limit)
+        : s_(stretch), e_(element), limit_(limit) {}
+
+    bool surelyWithin() {
+        if (s_.empty()) return false;
+        const ShapeDistance toElement(e_);
+        for (const Trace& t : s_)
+            if (!(toElement(t.sx, t.sy) <= limit_)) return (beyond_ = true, false);
+        if (!(toElement(s_.back().ex, s_.back().ey) <= limit_)) return (beyond_ = true, false);
+        return e_.kind == Shape::Line ? alongLine() : roundArc();
+    }
+
+    // A vertex of the source lies farther from the element than the limit.
+    bool surelyBeyond() const { return beyond_; }
+
+private:
+    static double length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+    // An angle's stand-in that grows with it from 0 to 4 a turn, without
+    // trigonometry: turns measured in it add up as the angles do.
+    static double pseudoAngle(double x, double y) {
+        const double p = y / (std::abs(x) + std::abs(y));
+        return x < 0 ? 2 - p : (y < 0 ? 4 + p : p);
+    }
+
+    bool endsMeet(double e0x, double e0y, double e1x, double e1y, bool swapped) const {
+        const Trace& a = s_.front();
+        const Trace& b = s_.back();
+        const double p0x = swapped ? b.ex : a.sx, p0y = swapped ? b.ey : a.sy;
+        const double p1x = swapped ? a.sx : b.ex, p1y = swapped ? a.sy : b.ey;
+        return length(e0x - p0x, e0y - p0y) <= limit_ && length(e1x - p1x, e1y - p1y) <= limit_;
+    }
+
+    bool alongLine() const {
+        const double(&v)[5] = e_.values;
+        for (const Trace& t : s_)
+            if (t.arc) return false;
+        return endsMeet(v[0], v[1], v[2], v[3], false) || endsMeet(v[0], v[1], v[2], v[3], true);
+    }
+
+    // Whether direction (x, y) from the centre lies on the arc, its ends included.
+    bool onArc(double x, double y) const {
+        if (whole_) return true;
+        const double leftOfStart = sx_ * y - sy_ * x, rightOfEnd = x * ey_ - y * ex_;
+        return overHalf_ ? !(leftOfStart < 0 && rightOfEnd < 0) : leftOfStart >= 0 && rightOfEnd >= 0;
+    }
+
+    // Whether the turn from direction a to b, the short way, passes an end of the arc.
+    bool passesAnEnd(double ax, double ay, double bx, double by) const {
+        if (whole_) return false;
+        auto between = [&](double ux, double uy) {
+            const double ab = ax * by - ay * bx, au = ax * uy - ay * ux, ub = ux * by - uy * bx;
+            return (ab > 0 && au > 0 && ub > 0) || (ab < 0 && au < 0 && ub < 0);
+        };
+        return between(sx_, sy_) || between(ex_, ey_);
+    }
+
+    bool roundArc() {
+        const double(&v)[5] = e_.values;
+        const double cx = v[0], cy = v[1], r = std::abs(v[2]);
+        if (!(r > 2 * limit_)) return false;
+        if (e_.kind == Shape::Arc) {
+            double sweep = std::fmod(v[4] - v[3], 360.0);
+            if (sweep <= 0) sweep += 360;
+            whole_ = sweep >= 360;
+            overHalf_ = sweep > 180;
+            sx_ = std::cos(v[3] * kPi / 180), sy_ = std::sin(v[3] * kPi / 180);
+            ex_ = std::cos(v[4] * kPi / 180), ey_ = std::sin(v[4] * kPi / 180);
+        } else {
+            whole_ = true;
+        }
+        // The source's own ends may lie a rounding outside the arc's ends:
+        // they are within the limit of them (checked below), and so is the
+        // bit of their segment outside.
+        double travel = 0;
+        for (std::size_t k = 0; k < s_.size(); ++k) {
+            const Trace& t = s_[k];
+            const double ax = t.sx - cx, ay = t.sy - cy, bx = t.ex - cx, by = t.ey - cy;
+            const bool first = k == 0, last = k + 1 == s_.size();
+            if ((!first && !onArc(ax, ay)) || (!last && !onArc(bx, by))) return false;
+            if (!first && !last && passesAnEnd(ax, ay, bx, by)) return false;
+            if ((first || last) && !(onArc(ax, ay) && onArc(bx, by) && !passesAnEnd(ax, ay, bx, by)) &&
+                !endSegmentNear(t, cx, cy, r))
+                return false;
+            if (!(pieceOffCircle(t, cx, cy, r) <= limit_)) return false;
+            double turn = pseudoAngle(bx, by) - pseudoAngle(ax, ay);  // the short way: under half a turn
+            if (turn > 2) turn -= 4;
+            if (turn <= -2) turn += 4;
+            travel += turn;
+        }
+        if (whole_ && e_.kind != Shape::Arc) return std::abs(travel) > 4 - 1e-12;
+        if (whole_) return false;
+        double arcTurn = pseudoAngle(ex_, ey_) - pseudoAngle(sx_, sy_);
+        if (arcTurn <= 0) arcTurn += 4;
+        const double e0x = cx + r * sx_, e0y = cy + r * sy_, e1x = cx + r * ex_, e1y = cy + r * ey_;
+        return (endsMeet(e0x, e0y, e1x, e1y, false) && std::abs(travel - arcTurn) < 2) ||
+               (endsMeet(e0x, e0y, e1x, e1y, true) && std::abs(travel + arcTurn) < 2);
+    }
+
+    // A straight end segment partly past an end of the arc: every point of
+    // it is within the limit of that end or of the circle, as both of its
+    // ends are of the arc's nearer end.
+    bool endSegmentNear(const Trace& t, double cx, double cy, double r) const {
+        if (t.arc || whole_) return false;
+        for (const auto& [ux, uy] : {std::pair{sx_, sy_}, std::pair{ex_, ey_}}) {
+            const double px = cx + r * ux, py = cy + r * uy;
+            if (length(t.sx - px, t.sy - py) <= limit_ && length(t.ex - px, t.ey - py) <= limit_) return true;
+        }
+        return false;
+    }
+
+    // The farthest a source piece lies from the circle: off its ends, or
+    // inside where it comes nearest the centre (a bulge turning more than a
+    // quarter is left to the walk).
+    static double pieceOffCircle(const Trace& t, double cx, double cy, double r) {
+        if (t.arc && std::abs(t.sweep) > kPi / 2) return kInfinite;
+        const auto [lo, hi] = distanceRange(t, 0, 1, cx, cy);
+        return std::max(hi - r, r - lo);
+    }
+
+    std::span<const Trace> s_;
+    const Shape& e_;
+    double limit_;
+    bool whole_ = false, overHalf_ = false, beyond_ = false;
+    double sx_ = 1, sy_ = 0, ex_ = 1, ey_ = 0;
+};
 
 // When an interval is settled: its bound at or below `settle`, or within
 // `slack` of the farthest found; the walk stops once a distance passes
@@ -220,6 +357,9 @@ bool finiteShape(const Shape& s) {
 
 bool withinBothWays(std::span<const Trace> stretch, const Shape& element, double limit) {
     if (!finiteShape(element)) return false;
+    QuickCheck quick(stretch, element, limit);
+    if (quick.surelyWithin()) return true;
+    if (quick.surelyBeyond()) return false;
     const Trace out[] = {shapeTrace(element)};
     const NearestTrace toElement{out};
     const WalkLimits limits{limit, 0, limit / 50, limit, true};
