@@ -33,6 +33,7 @@ Box boxOf(const Trace& t) {
 struct Near {
     double distance = kInfinite;
     std::int64_t index = 0;
+    bool exact = true;  // else only an upper bound
 };
 
 // The nearest of a set of traces to a point. The trace nearest the last
@@ -58,7 +59,10 @@ public:
         const std::int64_t n = size();
         for (std::int64_t i = std::max<std::int64_t>(hint - 1, 0); i <= std::min(hint + 1, n - 1); ++i)
             take(best, i, x, y);
-        if (best.distance <= enough) return best;
+        if (best.distance <= enough) {
+            best.exact = n <= 3;
+            return best;
+        }
         for (std::int64_t i = 0; i < n; ++i)
             if (boxes_[static_cast<std::size_t>(i)].distanceFrom(x, y) < best.distance) take(best, i, x, y);
         return best;
@@ -330,7 +334,8 @@ private:
         const PathPoint p = path_.at(t);
         const Near near = target_(p.x, p.y, hint_, level());
         hint_ = near.index;
-        if (near.distance > worst_.distance || std::isnan(near.distance)) {
+        // A bound near enough to settle with is no distance to report.
+        if ((near.exact && near.distance > worst_.distance) || std::isnan(near.distance)) {
             const bool end = t == 0 || t == 1;
             worst_ = {std::isnan(near.distance) ? kInfinite : near.distance, p, onOutput_, index_,
                       end && !onOutput_, index_ + (t == 1 ? 1 : 0)};
