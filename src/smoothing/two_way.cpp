@@ -181,8 +181,22 @@ private:
     bool alongLine() const {
         const double(&v)[5] = e_.values;
         for (const Trace& t : s_)
-            if (t.arc) return false;
+            if (t.arc && !(bulgeNearLine(t, v) <= limit_)) return false;
         return endsMeet(v[0], v[1], v[2], v[3], false) || endsMeet(v[0], v[1], v[2], v[3], true);
+    }
+
+    // How far a bulge of at most a quarter turn strays from the element
+    // line, when all of it lies beside the line (not past its ends); else infinite.
+    static double bulgeNearLine(const Trace& t, const double (&v)[5]) {
+        const double dx = v[2] - v[0], dy = v[3] - v[1], len = length(dx, dy);
+        if (std::abs(t.sweep) > kPi / 2 || !(len > 0)) return kInfinite;
+        const double ux = dx / len, uy = dy / len;
+        const auto [alongLo, alongHi] = cosineRange(t.a0, t.a0 + t.sweep, std::atan2(uy, ux), t.r);
+        const double centreAlong = (t.cx - v[0]) * ux + (t.cy - v[1]) * uy;
+        if (centreAlong + alongLo < 0 || centreAlong + alongHi > len) return kInfinite;
+        const auto [sideLo, sideHi] = cosineRange(t.a0, t.a0 + t.sweep, std::atan2(ux, -uy), t.r);
+        const double centreSide = (t.cx - v[0]) * -uy + (t.cy - v[1]) * ux;
+        return std::max(std::abs(centreSide + sideLo), std::abs(centreSide + sideHi));
     }
 
     // Whether direction (x, y) from the centre lies on the arc, its ends included.
@@ -205,7 +219,7 @@ private:
     bool roundArc() {
         const double(&v)[5] = e_.values;
         const double cx = v[0], cy = v[1], r = std::abs(v[2]);
-        if (!(r > 2 * limit_)) return false;
+        if (!(r > limit_)) return false;  // the source then keeps clear of the centre
         if (e_.kind == Shape::Arc) {
             double sweep = std::fmod(v[4] - v[3], 360.0);
             if (sweep <= 0) sweep += 360;
