@@ -1,6 +1,7 @@
 // The conversion run ("変換") of an arbitrary drawing. The first four bytes
 // choose the four condition boxes, so that every condition is explored along
-// with the drawing, and the fifth the viewer, the report and the shape guard;
+// with the drawing, and the fifth the viewer, the report, the shape guard and
+// the output that keeps the rest of the drawing;
 // the bytes stay part of the drawing. Besides the
 // sanitizers' findings, a written output that departs from the documented
 // form (a number that is not a plain decimal, a broken row), or a source that
@@ -74,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((byteAt(data, size, 4) & 2) != 0) options.report = &report;
     static constexpr double kGuards[] = {0, 0.05, 1e-9, 10};
     s.ws->maxDeviation = kGuards[(byteAt(data, size, 4) >> 2) & 3];
+    s.ws->keepDrawing = (byteAt(data, size, 4) & 16) != 0;
 
     test::FakeSettingsStore store;
     test::RecordingView view;
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "the source drawing changed\n");
         std::abort();
     }
-    if (result.outcome == RunOutcome::Written) {
+    // The kept form copies the source's lines: it has no form of its own to check.
+    if (result.outcome == RunOutcome::Written && !s.ws->keepDrawing) {
         const test::OutputDrawing out = test::readOutputDrawing(fuzz::readAll(options.outPathOverride));
         if (!out.faults.empty()) {
             std::fprintf(stderr, "output not in the documented form: %s\n", out.faults.front().c_str());

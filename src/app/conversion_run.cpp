@@ -9,6 +9,7 @@
 #include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
 #include "dxf/file_ops.h"
+#include "dxf/kept_drawing.h"
 #include "dxf/line_reader.h"
 #include "dxf/writer.h"
 #include "dxf/written_files.h"
@@ -101,6 +102,10 @@ private:
         }
         convert_ = collector_ ? collector_->converter() : PolylineConverter(convertPolyline);
         leftOut_ = collector_ ? collector_->leftOut() : LeftOutEntity();
+        if (ws_.keepDrawing) {
+            kept_.emplace();
+            if (options_.report) options_.report->outputForm = "kept";
+        }
     }
 
     // One attempt; false when the run ended.
@@ -136,7 +141,11 @@ private:
         // then the drawing is refused, and the program goes on.
         bool tooLarge = false;
         try {
-            polylines_ += scanDrawing(ws_, in, convert_, leftOut_);
+            if (kept_)
+                polylines_ += kept_->convert(ws_, *content_, convert_,
+                                             collector_ ? collector_->keptPolyline() : KeptPolyline());
+            else
+                polylines_ += scanDrawing(ws_, in, convert_, leftOut_);
         } catch (const DrawingTooLarge&) {
             tooLarge = true;
         } catch (const std::bad_alloc&) {
@@ -149,6 +158,8 @@ private:
             return false;
         }
         if (collector_) collector_->endPass(ws_);
+        // Kept, every other entity of the drawing is carried as it was.
+        if (collector_ && kept_) options_.report->rowsWritten += kept_->carried();
         if (ws_.tooManyReferences) {
             end(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath_), messages::kReadFaultTitle);
             return false;
@@ -164,11 +175,13 @@ private:
     // The output over outPath; false when the run ended.
     bool write() {
         result_.outPath = options_.outPathOverride.empty() ? outputPathFor(srcPath_) : options_.outPathOverride;
-        // The source is read; its memory goes before the output's text is made.
-        content_.reset();
+        // The source is read; its memory goes before the output's text is
+        // made, unless the output copies it.
+        if (!kept_) content_.reset();
         std::optional<std::string> drawing;
         try {
-            drawing = outputDrawing(ws_);
+            drawing = kept_ ? kept_->output() : outputDrawing(ws_);
+            content_.reset();
         } catch (const std::bad_alloc&) {
             ws_.outLines.clear();
             end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
@@ -229,6 +242,7 @@ private:
     const RunOptions& options_;
     RunResult result_;
     std::optional<ReportCollector> collector_;
+    std::optional<KeptDrawing> kept_;  // set when the output keeps the rest of the drawing
     PolylineConverter convert_;
     LeftOutEntity leftOut_;
     std::optional<std::string> content_;  // read once, held for every attempt

@@ -196,11 +196,11 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         if (const auto ended = checkAndBackUp(ws, view, srcPath, *content, backupPath)) return *ended;
     }
 
-    switch (checkEntitiesIn(tk, srcPath, *content)) {
-        case EntitiesCheck::Found: return SelectionOutcome::Selected;
-        case EntitiesCheck::Missing: return SelectionOutcome::NotEntities;
-        default: return SelectionOutcome::FileFault;
-    }
+    const EntitiesVerdict verdict = checkEntitiesIn(srcPath, *content);
+    if (verdict.outcome == EntitiesCheck::Found) return SelectionOutcome::Selected;
+    tk.messageBox(verdict.message, messages::kReadFaultTitle);
+    return verdict.outcome == EntitiesCheck::Missing ? SelectionOutcome::NotEntities
+                                                     : SelectionOutcome::FileFault;
 }
 
 }  // namespace arkivo

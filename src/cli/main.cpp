@@ -84,6 +84,9 @@ struct Arguments {
     std::optional<std::string> rad, offset, line, lim, maxDeviation;
     // Given on the command line: the option on, off, or (nullopt) as stored.
     std::optional<bool> lwpolyline, fewest;
+    // --keep-drawing or --no-keep-drawing; neither: as stored.
+    bool keepDrawing = false;
+    bool noKeepDrawing = false;
     bool report = false;
     std::optional<std::string> reportJson;
     // -o or --report-json name standard output (as /dev/stdout does): written
@@ -156,6 +159,9 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     ws->lwpolylineToo = args.lwpolyline.value_or(
         store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption, "0") ==
         "1");
+    ws->keepDrawing = args.keepDrawing ||
+                      (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                                                settings::kKeepDrawingOption, "0") == "1");
     ws->maxDeviation = effectiveMaxDeviation(args, store);
     ws->fewest = args.fewest.value_or(readFewest(store));
     std::string srcPath;
@@ -276,6 +282,11 @@ struct OptionSet {
                        "conversion's stages. Needs a maximum deviation above 0.")};
     QCommandLineOption noFewest{QStringLiteral("no-fewest"),
         QStringLiteral("Use the conversion's stages for this run, whatever the window stored.")};
+    QCommandLineOption keepDrawing{QStringLiteral("keep-drawing"),
+        QStringLiteral("Keep the rest of the drawing, as \"元の図面の他の要素を残す\" does: only the "
+                       "polylines are replaced, in their places, with their layers and colours.")};
+    QCommandLineOption noKeepDrawing{QStringLiteral("no-keep-drawing"),
+        QStringLiteral("Write the documented form (LINE, ARC and CIRCLE only), whatever the window stored.")};
     QCommandLineOption report{QStringLiteral("report"),
         QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
                        "entities out, the largest distance between the source path and the output "
@@ -301,6 +312,8 @@ Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
     args.maxDeviation = valueOf(parser, o.maxDeviation);
     args.bothLwpolyline = parser.isSet(o.lwpolyline) && parser.isSet(o.noLwpolyline);
     args.bothFewest = parser.isSet(o.fewest) && parser.isSet(o.noFewest);
+    args.keepDrawing = parser.isSet(o.keepDrawing);
+    args.noKeepDrawing = parser.isSet(o.noKeepDrawing);
     args.report = parser.isSet(o.report);
     args.reportJson = valueOf(parser, o.reportJson);
     args.outputIsStandardOutput = args.output && namesStandardOutput(*args.output);
@@ -317,6 +330,8 @@ QString argumentsFault(const Arguments& args) {
     if (args.output && args.output->empty()) return QStringLiteral("empty output file name");
     if (args.bothLwpolyline) return QStringLiteral("--lwpolyline and --no-lwpolyline together");
     if (args.bothFewest) return QStringLiteral("--fewest and --no-fewest together");
+    if (args.keepDrawing && args.noKeepDrawing)
+        return QStringLiteral("--keep-drawing and --no-keep-drawing exclude each other");
     // Written over with -o, the drawing would be gone without a backup.
     if (args.output && sameFile(*args.output, args.drawings.front()))
         return QStringLiteral("the output is the drawing itself; leave out -o to convert it in place with a backup");
@@ -350,7 +365,7 @@ int main(int argc, char** argv) {
         "Conditions not given are those stored by the window."));
     const OptionSet o;
     parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation,
-                       o.fewest, o.noFewest, o.report, o.reportJson});
+                       o.fewest, o.noFewest, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),

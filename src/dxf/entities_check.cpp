@@ -1,7 +1,6 @@
 #include "dxf/entities_check.h"
 
 #include "dxf/drawing_format.h"
-#include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
 #include "model/messages.h"
 
@@ -19,26 +18,12 @@ bool holdsEntitiesLine(std::string_view content) {
 
 }  // namespace
 
-EntitiesCheck checkEntities(Toolkit& tk, const std::string& path) {
-    FileRead read = loadFile(path);
-    auto& content = read.content;
-    if (!content) {
-        tk.messageBox(messages::cannotRead(path, read.error), messages::kReadFaultTitle);
-        return EntitiesCheck::ReadFault;
-    }
-    return checkEntitiesIn(tk, path, *content);
-}
-
-EntitiesCheck checkEntitiesIn(Toolkit& tk, const std::string& path, std::string_view content) {
-    if (isBinaryDxf(content)) {
-        tk.messageBox(messages::binaryDrawing(path), messages::kReadFaultTitle);
-        return EntitiesCheck::ReadFault;
-    }
-    if (holdsEntitiesLine(content)) return EntitiesCheck::Found;
-    tk.messageBox("このソフトのバックアップファイルではありません。\n"
-                  "　　ファイルを指定し直してください。",
-                  messages::kReadFaultTitle);
-    return EntitiesCheck::Missing;
+EntitiesVerdict checkEntitiesIn(const std::string& path, std::string_view content) {
+    if (isBinaryDxf(content)) return {EntitiesCheck::ReadFault, messages::binaryDrawing(path)};
+    if (holdsEntitiesLine(content)) return {};
+    return {EntitiesCheck::Missing,
+            "このソフトのバックアップファイルではありません。\n"
+            "　　ファイルを指定し直してください。"};
 }
 
 }  // namespace arkivo

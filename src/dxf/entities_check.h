@@ -5,19 +5,23 @@
 #include <string>
 #include <string_view>
 
-#include "platform/toolkit.h"
 
 namespace arkivo {
 
 enum class EntitiesCheck {
     Found,      // the file has an ENTITIES line
-    Missing,    // none: "このソフトのバックアップファイルではありません。" was shown
-    ReadFault,  // the file could not be read, or is a binary DXF: shown
+    Missing,    // none: "このソフトのバックアップファイルではありません。"
+    ReadFault,  // a binary DXF, which this reader cannot take
 };
 
-EntitiesCheck checkEntities(Toolkit& tk, const std::string& path);
+// What the check found, and unless Found, the message the caller shows
+// under messages::kReadFaultTitle.
+struct EntitiesVerdict {
+    EntitiesCheck outcome = EntitiesCheck::Found;
+    std::string message;
+};
 
-// The same on a drawing already read from `path`.
-EntitiesCheck checkEntitiesIn(Toolkit& tk, const std::string& path, std::string_view content);
+// The check on a drawing already read from `path`.
+EntitiesVerdict checkEntitiesIn(const std::string& path, std::string_view content);
 
 }  // namespace arkivo

@@ -208,6 +208,9 @@ struct Workspace {
     std::int16_t polyFlags = 0;
     // LWPOLYLINE entities are smoothed too (an option, off by default).
     bool lwpolylineToo = false;
+    // The output keeps the rest of the source drawing: only the polylines
+    // change, in their places (an option, off by default).
+    bool keepDrawing = false;
     // "最大偏差" in mm, 0 for off: an output element that strays farther from
     // the stretch of the polyline it replaces, either way, is fitted again.
     double maxDeviation = 0;

@@ -133,6 +133,7 @@ void ReportCollector::beginPass() {
     report_.polylines.clear();
     report_.notCarried.clear();
     report_.notCarriedInBlocks.clear();
+    report_.keptAsTheyWere.clear();
     report_.rowsWritten = 0;
 }
 
@@ -153,6 +154,10 @@ LeftOutEntity ReportCollector::leftOut() {
         if (name == "SEQEND" || name == "VERTEX") return;
         ++(inBlock ? report_.notCarriedInBlocks : report_.notCarried)[std::string(name)];
     };
+}
+
+KeptPolyline ReportCollector::keptPolyline() {
+    return [this](std::string_view reason) { ++report_.keptAsTheyWere[std::string(reason)]; };
 }
 
 void ReportCollector::endPass(const Workspace& ws) {
@@ -195,6 +200,10 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     if (t.guardReplaced > 0) row("re-fitted", refitsText(report));
     row("not carried", kindsText(report.notCarried));
     if (!report.notCarriedInBlocks.empty()) row("not carried, blocks", kindsText(report.notCarriedInBlocks));
+    if (report.outputForm != "documented") {
+        row("output form", report.outputForm);
+        row("polylines kept", kindsText(report.keptAsTheyWere));
+    }
 
     const auto worst = report.largestDeviations(top);
     if (worst.empty()) return s;
@@ -207,6 +216,14 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
              padded(std::to_string(p->guardReplaced), 5) + "  " + padded(deviationText(p->deviation), 14) + "\n";
     }
     return s;
+}
+
+std::string viewerSummaryLine(const ConversionReport& report) {
+    const ReportTotals t = report.totals();
+    const double worst = t.worst ? t.worst->deviation : 0.0;
+    return "ポリライン " + std::to_string(t.polylines) + " 本　頂点 " + std::to_string(t.vertices) +
+           " → 要素 " + std::to_string(t.fromPolylines()) + "　最大偏差 " +
+           (std::isfinite(worst) ? number("%.3f", worst) : std::string("—")) + " mm";
 }
 
 }  // namespace arkivo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dxf/entity_reader.h"
+#include "dxf/kept_drawing.h"
 #include "model/workspace.h"
 #include "smoothing/deviation.h"
 #include "smoothing/two_way.h"
@@ -69,6 +70,10 @@ struct ConversionReport {
     // references place, counted once for each placement.
     std::map<std::string, long> notCarried;
     std::map<std::string, long> notCarriedInBlocks;
+    // "documented", or "kept" when the rest of the drawing was kept.
+    std::string outputForm = "documented";
+    // Polylines the kept drawing holds as they were, by reason.
+    std::map<std::string, long> keptAsTheyWere;
 
     ReportTotals totals() const;
     // The polylines by falling deviation, the earlier first on a tie.
@@ -89,6 +94,7 @@ public:
     // The conversion of each polyline, followed by its measurement.
     PolylineConverter converter();
     LeftOutEntity leftOut();
+    KeptPolyline keptPolyline();
     void endPass(const Workspace& ws);
 
 private:
@@ -98,5 +104,9 @@ private:
 // The report as the headless converter prints it: the totals, then the
 // `top` polylines of largest deviation. Every line ends with a newline.
 std::string reportTable(const ConversionReport& report, std::size_t top = 5);
+
+// The viewer's line on what the conversion did: polylines, their vertices,
+// the entities made of them and the largest deviation in mm.
+std::string viewerSummaryLine(const ConversionReport& report);
 
 }  // namespace arkivo

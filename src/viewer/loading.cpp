@@ -247,7 +247,11 @@ void loadDrawing(ViewerState& vs, const std::string& path) {
         tk.messageBox(messages::cannotRead(path, read.error), messages::kReadFaultTitle);
         return;
     }
-    if (checkEntitiesIn(tk, path, *content) != EntitiesCheck::Found) return;
+    if (const EntitiesVerdict verdict = checkEntitiesIn(path, *content);
+        verdict.outcome != EntitiesCheck::Found) {
+        tk.messageBox(verdict.message, messages::kReadFaultTitle);
+        return;
+    }
     // A drawing too large for the memory there is adds nothing; the other
     // drawing and the program go on.
     const std::int64_t rowsBefore = vs.rowCount;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +253,12 @@ TEST_F(main_window, with_the_viewer_option_the_timer_tick_ends_the_run) {
     EXPECT_EQ(title(), "Arkivo");
     EXPECT_FALSE(window().timerEnabled());
     EXPECT_EQ(viewerShown, 1);
+    // The viewer's summary line is measured from this run, its three polylines.
+    const QString summary = QString::fromStdString(window().conversionSummary());
+    EXPECT_TRUE(QRegularExpression("^ポリライン 3 本　頂点 [1-9][0-9]* → 要素 [1-9][0-9]*　最大偏差 [0-9]+\\.[0-9]{3} mm$")
+                    .match(summary)
+                    .hasMatch())
+        << summary.toStdString();
 }
 
 TEST_F(main_window, exhausted_retries_leave_minus_one_in_the_target_box) {
@@ -280,6 +287,32 @@ TEST_F(main_window, the_lwpolyline_choice_is_stored_and_read_back) {
     EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "0");
     item->trigger();
     EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "1");
+}
+
+TEST_F(main_window, keeping_the_drawing_is_stored_read_back_and_used_by_the_next_conversion) {
+    store.values[{"Kurvane", "Flg", "keep"}] = "1";
+    auto* item = window().findChild<QAction*>("mnuKeepDrawing");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "元の図面の他の要素を残す");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(menuAction("ファイル(&F)")->menu()->actions().contains(item));
+    item->trigger();
+    EXPECT_FALSE(ws->keepDrawing);
+    EXPECT_EQ(store.value("Kurvane", "Flg", "keep"), "0");
+    item->trigger();
+    EXPECT_EQ(store.value("Kurvane", "Flg", "keep"), "1");
+
+    // The text beside the polyline is still there after the conversion.
+    const std::string drawing = folder() + "/labelled.dxf";
+    const std::string text = test::crlf({"  0", "TEXT", "  8", "LABELS", " 10", "0", " 20", "0", " 40", "2", "  1", "A"});
+    writeFile(drawing, test::drawing(test::curve() + text));
+    option(1)->click();
+    window().chooseSource(QString::fromStdString(drawing));
+    window().convertClicked();
+    const std::string out = readFile(drawing);
+    EXPECT_NE(out.find(text), std::string::npos);
+    EXPECT_EQ(out.find("POLYLINE"), std::string::npos);
 }
 
 TEST_F(main_window, the_shape_guard_is_checked_exactly_while_its_value_is_above_zero) {

@@ -105,7 +105,8 @@ TEST_F(viewer_window, opens_at_the_stored_place_and_size_and_lays_out_its_parts)
     Form5& w = viewer();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.pos(), QPoint(100, 50));
-    EXPECT_EQ(w.size(), QSize(600, 400));
+    // The summary line below the buttons adds its height to the stored one.
+    EXPECT_EQ(w.size(), QSize(600, 422));
     EXPECT_EQ(child<QLineEdit>("Text1")->text(), "0.5");
 
     const int bar = barExtent();
@@ -128,24 +129,26 @@ TEST_F(viewer_window, opens_at_the_stored_place_and_size_and_lays_out_its_parts)
         EXPECT_EQ(button->text(), QString::fromUtf8(b.caption));
         EXPECT_EQ(button->geometry(), QRect(b.left, 375, 65, 25));
     }
+    EXPECT_EQ(child<QLabel>("Label4")->geometry(), QRect(4, 400, 592, 22));
 
-    w.resize(700, 500);
+    w.resize(700, 522);
     EXPECT_EQ(w.viewport()->size(), QSize(700 - bar, 500 - bar - 98));
     EXPECT_EQ(vs->viewH, 500 - bar - 98);
     EXPECT_EQ(child<QPushButton>("Command8")->y(), 475);
+    EXPECT_EQ(child<QLabel>("Label4")->y(), 500);
 }
 
 TEST_F(viewer_window, opens_at_the_default_place_and_size_when_none_is_stored) {
     viewer().showViewer();
     EXPECT_EQ(viewer().pos(), QPoint(212, 236));
-    EXPECT_EQ(viewer().size(), QSize(607, 485));
+    EXPECT_EQ(viewer().size(), QSize(607, 485 + 22));
     EXPECT_EQ(child<QLineEdit>("Text1")->text(), "1");
 }
 
 TEST_F(viewer_window, closing_stores_its_place_size_and_grid_width_and_shows_the_main_window) {
     viewer().showViewer();
     viewer().move(30, 45);
-    viewer().resize(500, 420);
+    viewer().resize(500, 442);
     child<QLineEdit>("Text1")->setText("0.4");
     ASSERT_FALSE(mainStandIn.isVisible());
 
@@ -161,7 +164,7 @@ TEST_F(viewer_window, closing_stores_its_place_size_and_grid_width_and_shows_the
     child<QLineEdit>("Text1")->setText("1");
     viewer().showViewer();
     EXPECT_EQ(viewer().pos(), QPoint(30, 45));
-    EXPECT_EQ(viewer().size(), QSize(500, 420));
+    EXPECT_EQ(viewer().size(), QSize(500, 442));
     EXPECT_EQ(child<QLineEdit>("Text1")->text(), "0.4");
 }
 

@@ -178,5 +178,31 @@ TEST_F(report, the_table_names_the_worst_polylines_first) {
               std::string::npos);
 }
 
+TEST_F(report, a_kept_drawing_names_its_form_and_the_polylines_it_kept_as_they_were) {
+    ConversionReport r;
+    r.output = "out.dxf";
+    EXPECT_EQ(reportTable(r).find("output form"), std::string::npos);
+    r.outputForm = "kept";
+    r.keptAsTheyWere = {{"width", 1}, {"referenced", 2}};
+    const std::string table = reportTable(r);
+    EXPECT_NE(table.find("  output form         kept\n"), std::string::npos);
+    EXPECT_NE(table.find("  polylines kept      referenced 2, width 1\n"), std::string::npos);
+}
+
+TEST_F(report, the_viewer_line_counts_polylines_vertices_and_elements_with_the_largest_deviation) {
+    ConversionReport r;
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 0 本　頂点 0 → 要素 0　最大偏差 0.000 mm");
+    for (double deviation : {0.25, 1.23456}) {
+        PolylineReport p;
+        p.vertices = 12;
+        p.lines = 2;
+        p.arcs = 1;
+        p.circles = 1;
+        p.deviation = deviation;
+        r.polylines.push_back(p);
+    }
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 2 本　頂点 24 → 要素 8　最大偏差 1.235 mm");
+}
+
 }  // namespace
 }  // namespace arkivo

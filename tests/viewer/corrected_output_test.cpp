@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "drawing_text.h"
@@ -51,6 +52,17 @@ const std::string kConverted =
     converted("CIRCLE", {" 10", "160", " 20", "240", " 40", "5"}, false) +
     converted("ARC", {" 10", "120", " 20", "230", " 40", "10", " 50", "350", " 51", "10"});
 
+// As the conversion writes it: the documented header and trailer around the
+// entities (the header ends with the "  0" before the first of them).
+std::string documented(const std::string& entities) {
+    std::string text;
+    appendHeader(text);
+    text += entities.substr(std::string_view("  0\r\n").size());
+    text += crlf({"  0"});
+    appendTrailer(text);
+    return text;
+}
+
 struct viewer_corrected_output : ::testing::Test {
     test::FakeToolkit tk;
     std::unique_ptr<Workspace> ws = Workspace::create(tk);
@@ -66,7 +78,7 @@ struct viewer_corrected_output : ::testing::Test {
     }
     void load() {
         dir.write("plan.bak", drawing(kBackup));
-        dir.write("plan.dxf", drawing(kConverted));
+        dir.write("plan.dxf", documented(kConverted));
         loadViewer(*vs, win, dir.file("plan.dxf"), "");
     }
     std::string written() { return test::readFile(dir.file("plan.dxf")); }
@@ -163,6 +175,48 @@ TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_t
     // The centre moved away from the chord, on the side it was.
     EXPECT_LT(cx, 140.5);
     EXPECT_LT(cy, 180.25);
+}
+
+// A converted file that kept the rest of its drawing: a text, the arc to
+// adjust with a handle and a layer of its own, and an arc left alone.
+TEST_F(viewer_corrected_output, in_a_kept_drawing_only_the_adjusted_arcs_centre_radius_and_angles_change) {
+    const std::string kept = drawing(
+        crlf({"  0", "TEXT", "  8", "LABELS", " 10", "1", " 20", "2", " 40", "3", "  1", "A"}) +
+        crlf({"  0", "ARC", "  5", "3A", "  8", "CUT", " 62", "3", " 10", "140.5", " 20", "180.25", " 30", "0.000000",
+              " 40", "10", " 50", "0", " 51", "90"}) +
+        crlf({"  0", "ARC", "  8", "CUT", " 10", "120", " 20", "230", " 40", "10", " 50", "350", " 51", "10"}));
+    dir.write("plan.dxf", kept);
+    loadViewer(*vs, win, dir.file("plan.dxf"), "");
+    const int arc = firstArcOfConverted();
+    ASSERT_NE(arc, 0);
+    clickOn(arc);
+    ASSERT_EQ(vs->selectedRow, arc);
+    win.setSliderValue(10);
+    writeCorrected(*vs, win, store);
+
+    const auto linesOf = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    };
+    const auto before = linesOf(kept), after = linesOf(written());
+    ASSERT_EQ(after.size(), before.size());
+    std::map<std::string, double> changed;
+    for (std::size_t i = 1; i < before.size(); i += 2)
+        if (after[i] != before[i]) changed[before[i - 1]] = readNumber(after[i]);
+    ASSERT_EQ(changed.size(), 5u) << written();
+    EXPECT_EQ(changed.count(" 10") + changed.count(" 20") + changed.count(" 40") + changed.count(" 50") +
+                  changed.count(" 51"), 5u);
+    EXPECT_EQ(changed[" 40"], 11);
+    // Through the same end points, (150.5, 180.25) and (140.5, 190.25), to 6 decimals.
+    const double cx = changed[" 10"], cy = changed[" 20"], r = changed[" 40"];
+    const double sa = changed[" 50"] * kPi / 180, ea = changed[" 51"] * kPi / 180;
+    EXPECT_NEAR(cx + r * std::cos(sa), 150.5, 1e-5);
+    EXPECT_NEAR(cy + r * std::sin(sa), 180.25, 1e-5);
+    EXPECT_NEAR(cx + r * std::cos(ea), 140.5, 1e-5);
+    EXPECT_NEAR(cy + r * std::sin(ea), 190.25, 1e-5);
+    EXPECT_EQ(tk.messages.back().title, "修正完了");
 }
 
 // The file's entities as written: the name, then the numbers of its point,

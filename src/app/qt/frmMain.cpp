@@ -75,6 +75,10 @@ void frmMain::buildMenus() {
     fewestItem_->setObjectName(QStringLiteral("mnuFewest"));
     fewestItem_->setCheckable(true);
     connect(fewestItem_, &QAction::triggered, this, &frmMain::fewestToggled);
+    keepDrawingItem_ = fileMenu->addAction(QStringLiteral("元の図面の他の要素を残す"));
+    keepDrawingItem_->setObjectName(QStringLiteral("mnuKeepDrawing"));
+    keepDrawingItem_->setCheckable(true);
+    connect(keepDrawingItem_, &QAction::triggered, this, &frmMain::keepDrawingToggled);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
@@ -182,6 +186,9 @@ void frmMain::load() {
     ws_.lwpolylineToo = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                            settings::kLwpolylineOption, "0") == "1";
     lwpolylineItem_->setChecked(ws_.lwpolylineToo);
+    ws_.keepDrawing = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                         settings::kKeepDrawingOption, "0") == "1";
+    keepDrawingItem_->setChecked(ws_.keepDrawing);
     ws_.maxDeviation = readMaxDeviation(store_);
     ws_.fewest = readFewest(store_);
     fewestItem_->setChecked(ws_.fewest);
@@ -209,9 +216,14 @@ void frmMain::browseClicked() { browseForSource(ws_, store_, *this, srcPath_, ba
 void frmMain::convertClicked() {
     RunOptions options;
     options.viewerAfter = viewerOptions_[0]->isChecked();
+    // Measured for the viewer's summary line, whatever the shape guard does.
+    lastReport_ = ConversionReport{};
+    if (options.viewerAfter) options.report = &lastReport_;
     const RunResult result = runConversion(ws_, store_, *this, srcPath_, boxTexts(), options);
     if (result.startViewerTimer) timer_->start();
 }
+
+std::string frmMain::conversionSummary() const { return viewerSummaryLine(lastReport_); }
 
 ConditionTexts frmMain::boxTexts() const {
     return {radBox_->text().toStdString(), offsetBox_->text().toStdString(),
@@ -226,6 +238,12 @@ void frmMain::viewerOptionClicked(int index) {
 void frmMain::lwpolylineToggled(bool on) {
     ws_.lwpolylineToo = on;
     store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption,
+                        on ? "1" : "0");
+}
+
+void frmMain::keepDrawingToggled(bool on) {
+    ws_.keepDrawing = on;
+    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kKeepDrawingOption,
                         on ? "1" : "0");
 }
 

@@ -13,6 +13,7 @@
 #include "model/workspace.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
+#include "report/conversion_report.h"
 
 class QAction;
 class QDialog;
@@ -42,6 +43,7 @@ public:
     void convertClicked();
     void viewerOptionClicked(int index);
     void lwpolylineToggled(bool on);
+    void keepDrawingToggled(bool on);
     void maxDeviationChosen();
     void fewestToggled(bool on);
     void timerTick();
@@ -55,6 +57,8 @@ public:
     const std::string& helpDir() const { return helpDir_; }
     const std::string& helpPath() const { return helpPath_; }
     const std::string& manualPath() const { return manualPath_; }
+    // The viewer's line on what the last conversion with "表示する" did.
+    std::string conversionSummary() const;
     bool timerEnabled() const { return timer_->isActive(); }
 
     void setTitle(const std::string& title) override;
@@ -82,10 +86,12 @@ private:
     std::string srcPath_, backupPath_, helpDir_, helpPath_, manualPath_;
     QTimer* timer_ = new QTimer(this);
     std::function<void()> showViewer_, hideViewer_;
+    ConversionReport lastReport_;
     QLineEdit *pathBox_ = nullptr, *radBox_ = nullptr, *offsetBox_ = nullptr;
     QLineEdit *limBox_ = nullptr, *lineBox_ = nullptr;
     QPushButton* convertButton_ = nullptr;
     QAction* lwpolylineItem_ = nullptr;
+    QAction* keepDrawingItem_ = nullptr;
     QAction* maxDeviationItem_ = nullptr;
     QAction* fewestItem_ = nullptr;
     std::function<int(QDialog&)> runDialog_;

@@ -6,8 +6,11 @@
 namespace arkivo {
 
 void linkViewer(frmMain& main, Form5& viewer) {
-    main.setViewerHooks([&main, &viewer] { viewer.showAfterRun(main.sourcePath(), main.backupPath()); },
-                        [&viewer] { viewer.hideViewer(); });
+    main.setViewerHooks(
+        [&main, &viewer] {
+            viewer.showAfterRun(main.sourcePath(), main.backupPath(), main.conversionSummary());
+        },
+        [&viewer] { viewer.hideViewer(); });
 }
 
 }  // namespace arkivo

@@ -90,7 +90,9 @@ QJsonObject drawingJson(const ConversionReport& r) {
             {"totals", totals},
             {"polylines", polylines},
             {"notCarried", counts(r.notCarried)},
-            {"notCarriedInBlockReferences", counts(r.notCarriedInBlocks)}};
+            {"notCarriedInBlockReferences", counts(r.notCarriedInBlocks)},
+            {"outputForm", text(r.outputForm)},
+            {"polylinesKeptAsTheyWere", counts(r.keptAsTheyWere)}};
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ namespace {
 constexpr int kViewportTop = 70;
 constexpr int kBelowViewport = 98;
 constexpr int kButtonRowFromBottom = 25;
+// The summary line below the bottom buttons: the window is this much taller
+// than its stored height, so the viewport keeps its size.
+constexpr int kSummaryHeight = 22;
 
 // The navigation buttons along the bottom, left to right, at their design
 // places in twips.
@@ -133,6 +136,8 @@ void Form5::buildWindow() {
         button->setObjectName(QString::fromLatin1(kBottomButtons[i].name));
         bottomButtons_[i] = button;
     }
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("Label4"));
     connectNavigation();
 }
 
@@ -155,7 +160,9 @@ double Form5::pixelsPerTwip(Qt::Orientation o) const {
     return dpi / 1440.0;
 }
 
-void Form5::showAfterRun(const std::string& srcPath, const std::string& madeBackup) {
+void Form5::showAfterRun(const std::string& srcPath, const std::string& madeBackup,
+                         const std::string& summary) {
+    summary_->setText(QString::fromStdString(summary));
     showViewer();
     raise();
     activateWindow();
@@ -185,7 +192,7 @@ void Form5::openViewerWindow() {
     if (!seen && QGuiApplication::primaryScreen())
         place.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     move(place.topLeft());
-    resize(place.size());
+    resize(place.width(), place.height() + kSummaryHeight);
     gridBox_->setText(
         QString::fromStdString(store_.readSetting(kConditionsApp, kViewerSetSection, kGridWidth, "1")));
     canvas_->hideBand();
@@ -209,7 +216,8 @@ void Form5::openViewerWindow() {
 }
 
 void Form5::placeControls() {
-    const int innerW = width(), innerH = height();
+    const int innerW = width(), innerH = height() - kSummaryHeight;
+    summary_->setGeometry(4, innerH, std::max(1, innerW - 8), kSummaryHeight);
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int viewW = std::max(1, innerW - barExtent);
     const int viewH = std::max(1, innerH - barExtent - kBelowViewport);
@@ -251,7 +259,7 @@ void Form5::closeViewerWindow() {
     store(kViewerPositionSection, kViewerLeft, x(), perTwipX);
     store(kViewerPositionSection, kViewerTop, y(), perTwipY);
     store(kViewerFormSection, kViewerWidth, width(), perTwipX);
-    store(kViewerFormSection, kViewerHeight, height(), perTwipY);
+    store(kViewerFormSection, kViewerHeight, height() - kSummaryHeight, perTwipY);
     store_.storeSetting(kConditionsApp, kViewerSetSection, kGridWidth, gridBox_->text().toStdString());
     hide();
     open_ = false;
@@ -316,6 +324,8 @@ void Form5::showViewer() {
 void Form5::hideViewer() { hide(); }
 
 Canvas& Form5::canvas() { return *canvas_; }
+
+std::string Form5::summaryText() const { return summary_->text().toStdString(); }
 
 std::string Form5::gridWidthText() { return gridBox_->text().toStdString(); }
 

@@ -13,6 +13,7 @@
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -29,8 +30,11 @@ public:
     Form5(SettingsStore& store, ViewerState& vs, QWidget* mainWindow = nullptr);
 
     // The main window's timer after a run: show the viewer (opening it when it
-    // is not open) and load the drawings named after `srcPath`.
-    void showAfterRun(const std::string& srcPath, const std::string& madeBackup);
+    // is not open) and load the drawings named after `srcPath`; `summary` is
+    // the line on what the conversion did, shown below the bottom buttons.
+    void showAfterRun(const std::string& srcPath, const std::string& madeBackup,
+                      const std::string& summary = {});
+    std::string summaryText() const;
 
     // Event handlers; tests call them directly.
     void openViewerWindow();
@@ -97,6 +101,7 @@ private:
     QLineEdit* gridBox_ = nullptr;
     QSlider* slider_ = nullptr;
     QPushButton* bottomButtons_[6] = {};
+    QLabel* summary_ = nullptr;
 };
 
 }  // namespace arkivo

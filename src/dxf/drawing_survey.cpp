@@ -1,0 +1,230 @@
+#include "dxf/drawing_survey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace arkivo {
+
+void BlockTracker::take(const Pair& p, bool inBlocks) {
+    if (!inBlocks) {
+        at_ = At::Outside;
+        return;
+    }
+    if (at_ == At::Header && p.code == 2 && !named_) {
+        name_ = p.value;
+        named_ = true;
+        return;
+    }
+    if (p.code != 0) return;
+    if (p.value == "BLOCK") {
+        at_ = At::Header;
+        named_ = false;
+        name_ = {};
+    } else if (p.value == "ENDBLK") {
+        at_ = At::Outside;
+    } else if (at_ == At::Header) {
+        at_ = At::Body;
+    }
+}
+
+std::string handleKey(std::string_view handle) {
+    std::string key(handle);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    // Some writers pad the value with blanks.
+    key.erase(0, key.find_first_not_of(' '));
+    key.erase(key.find_last_not_of(' ') + 1);
+    return key;
+}
+
+bool handleKeyAlready(std::string_view handle) {
+    return std::none_of(handle.begin(), handle.end(), [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
+}
+
+std::optional<std::uint64_t> handleValue(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    if (text.size() > 16) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return std::nullopt;
+        v = v * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return v;
+}
+
+std::string handleText(std::uint64_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    do {
+        s.insert(s.begin(), kDigits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return s;
+}
+
+namespace {
+
+// A block reference met in the ENTITIES section (container empty) or in a
+// block definition.
+struct Reference {
+    std::string container;
+    std::string block;
+    double scale = 1;  // the larger of |x scale| and |y scale|
+    double scaleX = 1, scaleY = 1;
+};
+
+// Deepest nesting followed: a reference deeper than this draws nothing.
+constexpr int kMaxLevel = 16;
+
+// A block drawn inside another is drawn at the product of both scales; the
+// largest over every way it is drawn.
+std::map<std::string, double, std::less<>> largestScales(const std::vector<Reference>& refs) {
+    std::map<std::string, double, std::less<>> scales;
+    for (int level = 0; level < kMaxLevel; ++level) {
+        bool grew = false;
+        for (const Reference& r : refs) {
+            double outer = 1;
+            if (!r.container.empty()) {
+                const auto it = scales.find(r.container);
+                if (it == scales.end()) continue;
+                outer = it->second;
+            }
+            const double s = r.scale * outer;
+            auto [it, made] = scales.try_emplace(r.block, s);
+            if (made || s > it->second) {
+                it->second = s;
+                grew = true;
+            }
+        }
+        if (!grew) break;
+    }
+    return scales;
+}
+
+class Surveyor {
+public:
+    explicit Surveyor(DrawingSurvey& s) : s_(s) {}
+
+    void take(const Pair& p) {
+        const std::string_view before = section_;
+        const std::string_view section = section_ = sections_.take(p);
+        blocks_.take(p, section == "BLOCKS");
+        if (before == "HEADER" && section.empty()) s_.headerEnd = p.start;
+        if (section == "HEADER") {
+            header(p);
+            return;
+        }
+        if (p.code == 5 || p.code == 105) {
+            if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
+        } else if (pointerCode(p.code)) {
+            countPointer(p.value);
+        }
+        reference(p, section == "ENTITIES" || blocks_.inBody());
+        if (section == "OBJECTS") object(p);
+    }
+
+    void finish() {
+        endReference();
+        s_.blockScale = largestScales(refs_);
+    }
+
+private:
+    // Most handles are written in capitals already: only the others are copied.
+    void countPointer(std::string_view value) {
+        std::string key;
+        const std::string_view k = handleKeyAlready(value) ? value : std::string_view(key = handleKey(value));
+        if (const auto it = s_.pointers.find(k); it != s_.pointers.end())
+            ++it->second;
+        else
+            s_.pointers.emplace(std::string(k), 1);
+    }
+
+    void header(const Pair& p) {
+        if (p.code == 9) {
+            variable_ = p.value;
+            return;
+        }
+        if (variable_ == "$ACADVER" && p.code == 1) s_.version = std::string(p.value);
+        if (variable_ == "$HANDLING" && p.code == 70) s_.handling = readInt16(p.value) != 0;
+        if (variable_ == "$HANDSEED" && p.code == 5) {
+            s_.handSeedLine.emplace(p.valueStart, p.end);
+            s_.handSeed = handleValue(p.value).value_or(0);
+        }
+        variable_ = {};
+    }
+
+    void object(const Pair& p) {
+        if (p.code == 0) {
+            objectHandle_.clear();
+            ownerTaken_ = false;
+        } else if (p.code == 5) {
+            objectHandle_ = handleKey(p.value);
+        } else if (p.code == 102) {
+            inGroup_ = p.value.starts_with('{');
+        } else if (p.code == 330 && !inGroup_ && !ownerTaken_ && !objectHandle_.empty()) {
+            s_.objectOwner[objectHandle_] = handleKey(p.value);
+            ownerTaken_ = true;
+        }
+    }
+
+    void reference(const Pair& p, bool drawn) {
+        if (p.code == 0) {
+            endReference();
+            if (drawn && p.value == "INSERT") {
+                open_ = true;
+                ref_ = Reference{};
+                if (blocks_.inBody()) ref_.container = std::string(blocks_.name());
+            }
+            return;
+        }
+        if (!open_) return;
+        if (p.code == 2) ref_.block = std::string(p.value);
+        if (p.code == 41) ref_.scaleX = readNumber(p.value);
+        if (p.code == 42) ref_.scaleY = readNumber(p.value);
+    }
+
+    void endReference() {
+        if (!open_) return;
+        open_ = false;
+        ref_.scale = std::max(std::abs(ref_.scaleX), std::abs(ref_.scaleY));
+        // A reference of scale 0 draws nothing.
+        if (ref_.scaleX != 0 && ref_.scaleY != 0) refs_.push_back(std::move(ref_));
+    }
+
+    DrawingSurvey& s_;
+    SectionTracker sections_;
+    std::string_view section_;
+    BlockTracker blocks_;
+    std::string_view variable_;
+    bool open_ = false;
+    Reference ref_;
+    std::string objectHandle_;
+    bool inGroup_ = false;
+    bool ownerTaken_ = false;
+    std::vector<Reference> refs_;
+};
+
+}  // namespace
+
+DrawingSurvey surveyDrawing(std::string_view text) {
+    DrawingSurvey s;
+    Surveyor surveyor(s);
+    PairWalk walk(text);
+    Pair p;
+    while (walk.next(p)) surveyor.take(p);
+    surveyor.finish();
+    return s;
+}
+
+}  // namespace arkivo

@@ -1,0 +1,180 @@
+#include "dxf/kept_drawing.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "dxf/line_reader.h"
+#include "dxf/pair_walk.h"
+#include "dxf/vertex_reading.h"
+
+namespace arkivo {
+
+struct KeptDrawing::Pass {
+    KeptDrawing& k;
+    Workspace& ws;
+    const PolylineConverter& convert;
+    const KeptPolyline& note;
+    int paths = 0;
+
+    void run() {
+        SectionTracker sections;
+        BlockTracker blocks;
+        std::optional<PairWalk> walk(std::in_place, k.text_);
+        Pair p;
+        while (walk->next(p)) {
+            const std::string_view section = sections.take(p);
+            blocks.take(p, section == "BLOCKS");
+            const bool inEntities = section == "ENTITIES";
+            if (p.code != 0 || !(inEntities || blocks.inBody())) continue;
+            const bool lw = p.value == "LWPOLYLINE";
+            if (p.value != "POLYLINE" && !lw) {
+                if (inEntities && p.value != "VERTEX" && p.value != "SEQEND") ++k.carried_;
+                continue;
+            }
+            const std::string_view block = inEntities ? std::string_view() : blocks.name();
+            const PolylineFacts f = readPolylineFacts(k.text_, p.end, lw);
+            const char* reason = whyKept(f, !inEntities && blocks.anonymous());
+            if (!reason) reason = convertOne(p, f, block);
+            if (reason) {
+                if (note) note(reason);
+                if (inEntities) ++k.carried_;
+            }
+            // On from the entity after it.
+            walk.emplace(k.text_, f.end);
+        }
+    }
+
+    // Why the polyline stays as it is; nullptr when it may be converted.
+    const char* whyKept(const PolylineFacts& f, bool anonymous) {
+        if (f.lw && !ws.lwpolylineToo) return kept::kLwpolyline;
+        if (anonymous) return kept::kAnonymousBlock;
+        if (!f.finished) return kept::kUnfinished;
+        settlePolylineKind(ws, f.flags, f.extrusion);
+        if (!ws.polylineIsPath) return kept::kNotFlat;
+        ++paths;
+        // Lines and arcs have no width: the drawing would lose it.
+        if (f.width) return kept::kWidth;
+        // A group, an associative hatch or a draw order names it: replaced,
+        // they would name nothing.
+        if (referenced(f)) return kept::kReferenced;
+        return nullptr;
+    }
+
+    // Named by a pointer of something other than its own vertices, sequence
+    // end and extension dictionaries.
+    bool referenced(const PolylineFacts& f) const {
+        const std::string self = handleKey(f.handle);
+        if (self.empty()) return false;
+        const auto it = k.survey_.pointers.find(self);
+        if (it == k.survey_.pointers.end()) return false;
+        long others = it->second - f.selfPointers;
+        for (const std::string& d : f.dictionaries) {
+            const auto owner = k.survey_.objectOwner.find(d);
+            if (owner != k.survey_.objectOwner.end() && owner->second == self) --others;
+        }
+        return others > 0;
+    }
+
+    const char* convertOne(const Pair& p, const PolylineFacts& f, std::string_view block) {
+        const double deviation = ws.maxDeviation;
+        // Kept within the deviation where the block is drawn largest.
+        if (!block.empty()) {
+            const auto it = k.survey_.blockScale.find(block);
+            if (it != k.survey_.blockScale.end() && it->second > 0) ws.maxDeviation = deviation / it->second;
+        }
+        ws.polylineOutput.clear();
+        ws.polylineLeftOut = false;
+        // An LWPOLYLINE's reader wants the code 0 that ends it.
+        LineReader in = LineReader::borrowing(k.text_.substr(p.end, (f.lw ? f.endName : f.end) - p.end));
+        if (f.lw)
+            readLwPolyline(ws, in, convert);
+        else
+            readPolyline(ws, in, convert);
+        ws.maxDeviation = deviation;
+        const bool made = !ws.polylineLeftOut && !ws.polylineOutput.empty();
+        ws.polylineLeftOut = false;
+        if (!made) return kept::kNoOutput;
+        Replaced r{p.valueStart, f.end, f, {}};
+        r.shapes.reserve(ws.polylineOutput.size());
+        for (const OutputPiece& piece : ws.polylineOutput) r.shapes.push_back(piece.shape);
+        k.replaced_.push_back(std::move(r));
+        return nullptr;
+    }
+};
+
+int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineConverter& convert,
+                         const KeptPolyline& kept) {
+    text_ = text;
+    // Nothing is placed: a block's polylines are converted where they stand.
+    ws.sourceCut = false;
+    ws.tooManyReferences = false;
+    ws.referencesMet = 0;
+    ws.placements.clear();
+    survey_ = surveyDrawing(text);
+    replaced_.clear();
+    carried_ = 0;
+    Pass pass{*this, ws, convert, kept};
+    pass.run();
+    return pass.paths;
+}
+
+namespace {
+
+// Every line of `chunk` ended by CR LF, whatever ended it before. What
+// follows the last line end of the drawing (an end-of-file mark of old
+// systems) is no line and stays as it was.
+void appendLines(std::string& out, std::string_view chunk) {
+    LineReader in = LineReader::borrowing(chunk);
+    std::string_view line;
+    while (in.next(line)) {
+        out += line;
+        if (!in.atEnd() || chunk.ends_with('\n') || chunk.ends_with('\r')) out += "\r\n";
+    }
+}
+
+struct Edit {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string text;
+};
+
+}  // namespace
+
+std::string KeptDrawing::output() const {
+    std::vector<Edit> edits;
+    std::size_t made = 0;
+    for (const Replaced& r : replaced_) made += r.shapes.size();
+    std::optional<std::uint64_t> handle;
+    if (survey_.usesHandles()) handle = survey_.firstFreeHandle();
+    if (handle && made > 0) {
+        const std::string seed = handleText(*handle + made) + "\r\n";
+        if (survey_.handSeedLine)
+            edits.push_back({survey_.handSeedLine->first, survey_.handSeedLine->second, seed});
+        else if (survey_.headerEnd)
+            edits.push_back({*survey_.headerEnd, *survey_.headerEnd, "  9\r\n$HANDSEED\r\n  5\r\n" + seed});
+    }
+    const EntityForm form{survey_.subclassMarkers()};
+    for (const Replaced& r : replaced_) {
+        Edit e{r.from, r.to, {}};
+        for (std::size_t i = 0; i < r.shapes.size(); ++i) {
+            if (i > 0) e.text += "  0\r\n";
+            appendKeptEntity(e.text, r.shapes[i], r.facts, handle, form);
+            if (handle) ++*handle;
+        }
+        edits.push_back(std::move(e));
+    }
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+
+    std::string out;
+    out.reserve(text_.size() + text_.size() / 4);
+    std::size_t at = 0;
+    for (const Edit& e : edits) {
+        appendLines(out, text_.substr(at, e.from - at));
+        out += e.text;
+        at = e.to;
+    }
+    appendLines(out, text_.substr(at));
+    return out;
+}
+
+}  // namespace arkivo

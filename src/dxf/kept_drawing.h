@@ -1,0 +1,64 @@
+// The drawing kept whole: its text copied line by line, each converted
+// polyline replaced in its place by the entities made for it, in the
+// ENTITIES section and in the blocks (in the block's own coordinates).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dxf/drawing_survey.h"
+#include "dxf/entity_reader.h"
+#include "dxf/kept_polyline.h"
+#include "model/shape.h"
+#include "model/workspace.h"
+
+namespace arkivo {
+
+// Told of every polyline kept as it was, with the reason.
+using KeptPolyline = std::function<void(std::string_view reason)>;
+
+namespace kept {
+inline constexpr const char* kLwpolyline = "LWPOLYLINE";  // while that option is off
+inline constexpr const char* kNotFlat = "mesh or tilted";
+inline constexpr const char* kWidth = "width";
+inline constexpr const char* kReferenced = "referenced";
+inline constexpr const char* kAnonymousBlock = "anonymous block";
+inline constexpr const char* kUnfinished = "unfinished";
+inline constexpr const char* kNoOutput = "no output";
+}  // namespace kept
+
+class KeptDrawing {
+public:
+    // One pass over `text` (which must outlive the object): each polyline that
+    // can be converted goes through `convert`, with the maximum deviation of
+    // a block's polylines divided by the largest scale the block is drawn
+    // at. Returns the number of polylines met that are paths.
+    int convert(Workspace& ws, std::string_view text, const PolylineConverter& convert,
+                const KeptPolyline& kept = {});
+
+    // The drawing with the polylines of the last pass replaced; new handles
+    // are counted up from $HANDSEED, which is raised past the last.
+    std::string output() const;
+
+    // Entities of the ENTITIES section copied as they were in the last pass.
+    long carried() const { return carried_; }
+
+private:
+    struct Replaced {
+        std::size_t from = 0;  // its name line
+        std::size_t to = 0;    // the code line of the entity after it
+        PolylineFacts facts;
+        std::vector<Shape> shapes;
+    };
+
+    struct Pass;
+    std::string_view text_;
+    DrawingSurvey survey_;
+    std::vector<Replaced> replaced_;
+    long carried_ = 0;
+};
+
+}  // namespace arkivo

@@ -1,0 +1,60 @@
+// One polyline of a drawing kept whole: what its own pairs say (properties,
+// handle, owner, widths, where it ends), and the entities written in its
+// place, in the drawing's own form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/plane.h"
+#include "model/shape.h"
+
+namespace arkivo {
+
+struct PolylineFacts {
+    bool lw = false;
+    // POLYLINE: its SEQEND was met; LWPOLYLINE: the code 0 that ends it was.
+    bool finished = false;
+    // Where the code line of the pair after it starts (or reading stopped),
+    // and for an LWPOLYLINE where the value line of that pair starts.
+    std::size_t end = 0;
+    std::size_t endName = 0;
+    std::string handle;  // group 5
+    std::string owner;   // group 330 outside a 102 group
+    // The properties the new entities take, as written, the first of each code.
+    std::vector<std::pair<int, std::string>> properties;
+    double elevation = 0;  // POLYLINE group 30, LWPOLYLINE group 38
+    std::int16_t flags = 0;
+    Extrusion extrusion;
+    bool width = false;  // a width other than 0 on it or a vertex
+    // Pointer pairs within its own entities naming its own handle: its
+    // vertices and sequence end name it as their owner.
+    long selfPointers = 0;
+    // Its extension dictionaries (360 in its {ACAD_XDICTIONARY group), which
+    // name it as their owner.
+    std::vector<std::string> dictionaries;
+};
+
+// Reads the polyline whose name line ends at `afterName`, up to the code 0
+// that follows its SEQEND (POLYLINE) or its last pair (LWPOLYLINE). An ENDSEC
+// or ENDBLK before that leaves it unfinished.
+PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bool lw);
+
+// How new entities are written into a drawing of this kind.
+struct EntityForm {
+    bool subclassMarkers = false;  // AC1012 and later: 100 and 330
+};
+
+// One new entity for `shape`, from its name line on, every line ended by
+// CR LF, without the "  0" that precedes the next entity. In world
+// coordinates with the default extrusion, at the polyline's elevation; with
+// `handle` when the drawing uses handles.
+void appendKeptEntity(std::string& out, const Shape& shape, const PolylineFacts& facts,
+                      std::optional<std::uint64_t> handle, const EntityForm& form);
+
+}  // namespace arkivo

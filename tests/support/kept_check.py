@@ -1,0 +1,135 @@
+# Checks a drawing converted with the rest of it kept against its source:
+#   kept_check.py <source> <output> <report.json>
+# Prints one line per fault and then "DONE <converted polylines> <new entities>".
+# - ezdxf reads the output strictly wherever it reads the source so, and its
+#   audit finds no more errors in the output than in the source;
+# - outside the replaced polylines every line is the source's (line ends
+#   apart), but for the value of $HANDSEED;
+# - each replaced POLYLINE (to its SEQEND) or LWPOLYLINE became the new LINE,
+#   ARC and CIRCLE entities the report counts, whose handles are new, unique
+#   and below the new $HANDSEED.
+import difflib
+import json
+import sys
+
+import ezdxf
+from ezdxf import recover
+
+
+def lines_of(path):
+    with open(path, "rb") as f:
+        data = f.read().decode("latin-1")
+    return data.replace("\r\n", "\n").replace("\r", "\n").split("\n")
+
+
+def entities(lines):
+    """Group pairs as (start line, [(code, value)...]) per code 0 pair."""
+    out, cur = [], None
+    for i in range(0, len(lines) - 1, 2):
+        code, value = lines[i].strip(), lines[i + 1]
+        if code == "0":
+            cur = (i, [(code, value)])
+            out.append(cur)
+        elif cur is not None:
+            cur[1].append((code, value))
+    return out
+
+
+def read(path):
+    try:
+        return True, len(ezdxf.readfile(path).audit().errors)
+    except Exception:
+        pass
+    try:
+        doc, _ = recover.readfile(path)
+        return False, len(doc.audit().errors)
+    except Exception:
+        return False, None
+
+
+def value_of(pairs, code):
+    return next((v for c, v in pairs if c == code), None)
+
+
+def header_seed(ents):
+    for _, pairs in ents:
+        for k, (c, v) in enumerate(pairs):
+            if c == "9" and v == "$HANDSEED" and k + 1 < len(pairs):
+                return int(pairs[k + 1][1], 16)
+    return None
+
+
+POLYLINE_PARTS = ("POLYLINE", "VERTEX", "SEQEND", "LWPOLYLINE")
+NEW_KINDS = ("LINE", "ARC", "CIRCLE")
+
+
+def is_header(group):
+    return value_of(group[1], "2") == "HEADER"
+
+
+def compare(src, out, faults):
+    """Aligns both; returns (replaced polylines, new entities by kind, new handles).
+
+    Entities the same in both are kept ones; what the source holds in their
+    stead must be polylines, and what the output holds, new entities."""
+    sh = [g for g in src if is_header(g)]
+    oh = [g for g in out if is_header(g)]
+    if [[p for p in g[1] if p[0] != "5"] for g in sh] != [[p for p in g[1] if p[0] != "5"] for g in oh]:
+        faults.append("the header changed besides $HANDSEED")
+    src = [g for g in src if not is_header(g)]
+    out = [g for g in out if not is_header(g)]
+    a = [tuple(g[1]) for g in src]
+    b = [tuple(g[1]) for g in out]
+    converted, made, handles = 0, {k: 0 for k in NEW_KINDS}, []
+    matcher = difflib.SequenceMatcher(None, a, b, autojunk=False)
+    for op, i1, i2, j1, j2 in matcher.get_opcodes():
+        if op == "equal":
+            continue
+        for g in src[i1:i2]:
+            kind = g[1][0][1]
+            if kind not in POLYLINE_PARTS:
+                faults.append("source line %d (%s) is not in the output" % (g[0] + 1, kind))
+            elif kind in ("POLYLINE", "LWPOLYLINE"):
+                converted += 1
+        for g in out[j1:j2]:
+            kind = g[1][0][1]
+            if kind not in NEW_KINDS:
+                faults.append("output line %d (%s) is not in the source" % (g[0] + 1, kind))
+                continue
+            made[kind] += 1
+            handles.append(value_of(g[1], "5"))
+    return converted, made, handles
+
+
+def main(source, output, report):
+    faults = []
+    src_strict, src_errors = read(source)
+    out_strict, out_errors = read(output)
+    if src_strict and not out_strict:
+        faults.append("the strict reader refuses the output")
+    if src_errors is not None and (out_errors is None or out_errors > src_errors):
+        faults.append("audit errors: source %d, output %d" % (src_errors, out_errors))
+    src, out = entities(lines_of(source)), entities(lines_of(output))
+    converted, made, handles = compare(src, out, faults)
+    drawing = json.load(open(report))["drawings"][0]
+    if made != drawing["totals"]["fromPolylines"]:
+        faults.append("new entities %s, the report says %s" % (made, drawing["totals"]["fromPolylines"]))
+    if converted != len(drawing["polylines"]):
+        faults.append("%d polylines replaced, the report says %d" % (converted, len(drawing["polylines"])))
+    seed = header_seed(out)
+    old = {value_of(g[1], "5") for g in src if not is_header(g)} - {None}
+    given = [h for h in handles if h is not None]
+    if given:
+        if len(set(given)) != len(given):
+            faults.append("new handles repeat")
+        if old & set(given):
+            faults.append("a new handle is an old one")
+        if seed is None or max(int(h, 16) for h in given) >= seed:
+            faults.append("a new handle is not below $HANDSEED")
+    for f in faults:
+        print(f)
+    print("DONE", converted, sum(made.values()))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:4])
