@@ -48,7 +48,7 @@ Trace bulgeTrace(double sx, double sy, double ex, double ey, double bulge) {
     t.cx = sx + dx / 2 - offset * dy;
     t.cy = sy + dy / 2 + offset * dx;
     t.sweep = 4 * std::atan(bulge);
-    t.r = chord / (2 * std::sin(std::abs(t.sweep) / 2));
+    t.r = chord * (1 + bulge * bulge) / (4 * std::abs(bulge));
     t.a0 = std::atan2(sy - t.cy, sx - t.cx);
     t.length = t.r * std::abs(t.sweep);
     return t;

@@ -191,12 +191,14 @@ private:
         const double dx = v[2] - v[0], dy = v[3] - v[1], len = length(dx, dy);
         if (std::abs(t.sweep) > kPi / 2 || !(len > 0)) return kInfinite;
         const double ux = dx / len, uy = dy / len;
-        const auto [alongLo, alongHi] = cosineRange(t.a0, t.a0 + t.sweep, std::atan2(uy, ux), t.r);
-        const double centreAlong = (t.cx - v[0]) * ux + (t.cy - v[1]) * uy;
-        if (centreAlong + alongLo < 0 || centreAlong + alongHi > len) return kInfinite;
-        const auto [sideLo, sideHi] = cosineRange(t.a0, t.a0 + t.sweep, std::atan2(ux, -uy), t.r);
-        const double centreSide = (t.cx - v[0]) * -uy + (t.cy - v[1]) * ux;
-        return std::max(std::abs(centreSide + sideLo), std::abs(centreSide + sideHi));
+        // Past an end of the line, a point is no farther from it than its
+        // reach past the end and its offset together.
+        const auto [alongLo, alongHi] = bulgeRange(t, ux, uy);
+        const double start = ux * v[0] + uy * v[1];
+        const double past = std::max({start - alongLo, alongHi - start - len, 0.0});
+        const auto [sideLo, sideHi] = bulgeRange(t, -uy, ux);
+        const double offset = -uy * v[0] + ux * v[1];
+        return length(past, std::max(std::abs(sideLo - offset), std::abs(sideHi - offset)));
     }
 
     // Whether direction (x, y) from the centre lies on the arc, its ends included.
@@ -262,21 +264,59 @@ private:
     // it is within the limit of that end or of the circle, as both of its
     // ends are of the arc's nearer end.
     bool endSegmentNear(const Trace& t, double cx, double cy, double r) const {
-        if (t.arc || whole_) return false;
+        if (whole_ || (t.arc && std::abs(t.sweep) > kPi / 2)) return false;
         for (const auto& [ux, uy] : {std::pair{sx_, sy_}, std::pair{ex_, ey_}}) {
             const double px = cx + r * ux, py = cy + r * uy;
-            if (length(t.sx - px, t.sy - py) <= limit_ && length(t.ex - px, t.ey - py) <= limit_) return true;
+            if (farthestFrom(t, px, py) <= limit_) return true;
         }
         return false;
+    }
+
+    // The farthest point of a straight piece or a bulge (of at most half a
+    // turn) from (px, py): an end, or the bulge's point opposite it.
+    static double farthestFrom(const Trace& t, double px, double py) {
+        double far = std::max(length(t.sx - px, t.sy - py), length(t.ex - px, t.ey - py));
+        if (!t.arc) return far;
+        const double wx = t.cx - px, wy = t.cy - py, w = length(wx, wy);
+        if (w > 0 && onBulge(t, t.cx + t.r * wx / w, t.cy + t.r * wy / w)) far = std::max(far, w + t.r);
+        return far;
     }
 
     // The farthest a source piece lies from the circle: off its ends, or
     // inside where it comes nearest the centre (a bulge turning more than a
     // quarter is left to the walk).
     static double pieceOffCircle(const Trace& t, double cx, double cy, double r) {
-        if (t.arc && std::abs(t.sweep) > kPi / 2) return kInfinite;
-        const auto [lo, hi] = distanceRange(t, 0, 1, cx, cy);
+        if (!t.arc) {
+            const auto [lo, hi] = distanceRange(t, 0, 1, cx, cy);
+            return std::max(hi - r, r - lo);
+        }
+        if (std::abs(t.sweep) > kPi / 2) return kInfinite;
+        double lo = std::min(length(t.sx - cx, t.sy - cy), length(t.ex - cx, t.ey - cy));
+        double hi = std::max(length(t.sx - cx, t.sy - cy), length(t.ex - cx, t.ey - cy));
+        const double wx = t.cx - cx, wy = t.cy - cy, w = length(wx, wy);
+        if (w > 0) {
+            // The bulge circle's nearest and farthest points from the centre, where the bulge passes them.
+            if (onBulge(t, t.cx + t.r * wx / w, t.cy + t.r * wy / w)) hi = std::max(hi, w + t.r);
+            if (onBulge(t, t.cx - t.r * wx / w, t.cy - t.r * wy / w)) lo = std::min(lo, std::abs(w - t.r));
+        }
         return std::max(hi - r, r - lo);
+    }
+
+    // Whether a point of a bulge's circle lies on the bulge (of at most half
+    // a turn): on the side of its chord that it bends to.
+    static bool onBulge(const Trace& t, double x, double y) {
+        const double side = (t.ex - t.sx) * (y - t.sy) - (t.ey - t.sy) * (x - t.sx);
+        return t.sweep > 0 ? side < 0 : side > 0;
+    }
+
+    // The least and largest of direction (ux, uy) · x over a bulge of at most half a turn.
+    static std::pair<double, double> bulgeRange(const Trace& t, double ux, double uy) {
+        double lo = std::min(ux * t.sx + uy * t.sy, ux * t.ex + uy * t.ey);
+        double hi = std::max(ux * t.sx + uy * t.sy, ux * t.ex + uy * t.ey);
+        const double centre = ux * t.cx + uy * t.cy;
+        if (onBulge(t, t.cx + t.r * ux, t.cy + t.r * uy)) hi = std::max(hi, centre + t.r);
+        if (onBulge(t, t.cx - t.r * ux, t.cy - t.r * uy)) lo = std::min(lo, centre - t.r);
+        return {lo, hi};
     }
 
     std::span<const Trace> s_;
