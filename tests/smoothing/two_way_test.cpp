@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "smoothing/fitter.h"
@@ -60,6 +61,57 @@ TEST(two_way, distance_both_ways_with_its_place_and_side) {
         EXPECT_TRUE(withinBothWays(source, c.output, c.expected * 1.02 + 1e-9));
         if (c.expected > 0) EXPECT_FALSE(withinBothWays(source, c.output, c.expected * 0.98));
     }
+}
+
+// The arc from the first point through the second to the third.
+Shape arcThrough(V a, V m, V b) {
+    const double d = 2 * (a.x * (m.y - b.y) + m.x * (b.y - a.y) + b.x * (a.y - m.y));
+    const double aa = a.x * a.x + a.y * a.y, mm = m.x * m.x + m.y * m.y, bb = b.x * b.x + b.y * b.y;
+    const double cx = (aa * (m.y - b.y) + mm * (b.y - a.y) + bb * (a.y - m.y)) / d;
+    const double cy = (aa * (b.x - m.x) + mm * (a.x - b.x) + bb * (m.x - a.x)) / d;
+    auto deg = [&](V p) { return std::atan2(p.y - cy, p.x - cx) * 180 / M_PI; };
+    const bool ccw = (m.x - a.x) * (b.y - a.y) - (m.y - a.y) * (b.x - a.x) > 0;  // a left turn
+    return {Shape::Arc, {cx, cy, std::hypot(a.x - cx, a.y - cy), ccw ? deg(a) : deg(b), ccw ? deg(b) : deg(a)}};
+}
+
+TEST(two_way, what_the_decision_passes_is_within_the_limit_when_measured) {
+    // Wobbly stretches along arcs and lines, some with bulges, against their
+    // chord and the arc through their ends and middle: every pass, whichever
+    // way it was decided, holds when the distance is measured finely.
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double limit = 0.1;
+    int passed = 0, refused = 0, arcsPassed = 0;
+    for (int n = 0; n < 400; ++n) {
+        const int count = 3 + n % 10;
+        const double bend = unit(random) * 0.03, wobble = limit * (0.2 + 1.5 * std::abs(unit(random)));
+        std::vector<V> v;
+        double x = 0, y = 0, heading = unit(random);
+        for (int k = 0; k < count; ++k) {
+            v.push_back({x + wobble * unit(random), y + wobble * unit(random), n % 3 == 0 ? 0.05 * unit(random) : 0});
+            heading += bend;
+            x += 2 * std::cos(heading), y += 2 * std::sin(heading);
+        }
+        v.back().bulge = 0;
+        const std::vector<Trace> stretch = path(v);
+        const std::vector<std::int64_t> sourceOf{0};
+        for (const Shape& element : {Shape{Shape::Line, {v.front().x, v.front().y, v.back().x, v.back().y, 0}},
+                                     arcThrough(v.front(), v[v.size() / 2], v.back())}) {
+            if (!withinBothWays(stretch, element, limit)) {
+                ++refused;
+                continue;
+            }
+            ++passed;
+            arcsPassed += element.kind == Shape::Arc ? 1 : 0;
+            const std::vector<Trace> output{shapeTrace(element)};
+            EXPECT_LE(farthestBothWays(stretch, output, sourceOf, limit / 1000).distance, limit * 1.001)
+                << "case " << n << (element.kind == Shape::Line ? " line" : " arc");
+        }
+    }
+    // Both answers were met often enough for the check to mean something.
+    EXPECT_GT(passed, 100);
+    EXPECT_GT(arcsPassed, 30);
+    EXPECT_GT(refused, 100);
 }
 
 TEST(two_way, a_bulge_trace_runs_through_the_midpoint_its_bulge_gives) {
