@@ -327,13 +327,14 @@ private:
 };
 
 // When an interval is settled: its bound at or below `settle`, or within
-// `slack` of the farthest found; the walk stops once a distance passes
-// `failAbove`. A strict walk takes the bound of an interval left unsettled
+// `slack` of the farthest found, or within `slackShare` of it as a share
+// (at most half the resolution); the walk stops once a distance passes `failAbove`. A strict walk takes the bound of an interval left unsettled
 // at the resolution for its distance, so that a pass is never by rounding.
 struct WalkLimits {
     double settle = 0;
     double slack = 0;
     double resolution = 0;
+    double slackShare = 0;
     double failAbove = kInfinite;
     bool strict = false;
 };
@@ -372,7 +373,10 @@ public:
     }
 
 private:
-    double level() const { return std::max(limits_.settle, worst_.distance + limits_.slack); }
+    double level() const {
+        const double share = std::min(limits_.resolution / 2, limits_.slackShare * worst_.distance);
+        return std::max(limits_.settle, worst_.distance + std::max(limits_.slack, share));
+    }
 
     // No point in between can be farther than the ends allow along the
     // path's length; along a straight path from a straight target, the
@@ -421,7 +425,7 @@ bool withinBothWays(std::span<const Trace> stretch, const Shape& element, double
     if (quick.surelyBeyond()) return false;
     const Trace out[] = {shapeTrace(element)};
     const NearestTrace toElement{out};
-    const WalkLimits limits{limit, 0, limit / 50, limit, true};
+    const WalkLimits limits{limit, 0, limit / 50, 0, limit, true};
     Farthest worst;
     std::int64_t hint = 0;
     for (std::size_t k = 0; k < stretch.size(); ++k) {
@@ -433,8 +437,27 @@ bool withinBothWays(std::span<const Trace> stretch, const Shape& element, double
     return !(worst.distance > limit);
 }
 
+namespace {
+
+// Whether piece i's stretch of `source` runs along it, keeping within `reach`.
+bool runsAlong(std::span<const Trace> source, const OutputPiece& piece, double reach) {
+    const auto n = static_cast<std::int64_t>(source.size());
+    if (piece.segSpan < 1 || piece.segSpan > n || piece.firstSeg < 0 || !finiteShape(piece.shape)) return false;
+    const std::int64_t first = piece.firstSeg % n;
+    if (first + piece.segSpan <= n)
+        return QuickCheck(source.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(piece.segSpan)),
+                          piece.shape, reach)
+            .surelyWithin();
+    std::vector<Trace> wrapped;
+    for (std::int64_t k = 0; k < piece.segSpan; ++k) wrapped.push_back(source[static_cast<std::size_t>((first + k) % n)]);
+    return QuickCheck(wrapped, piece.shape, reach).surelyWithin();
+}
+
+}  // namespace
+
 Farthest farthestBothWays(std::span<const Trace> source, std::span<const Trace> output,
-                          std::span<const std::int64_t> sourceOf, double resolution) {
+                          std::span<const std::int64_t> sourceOf, double resolution,
+                          std::span<const OutputPiece> pieces) {
     Farthest worst;
     if (source.empty()) return worst;
     if (output.empty()) return {kInfinite, {source[0].sx, source[0].sy}, false, 0, true, 0};
@@ -448,14 +471,19 @@ Farthest farthestBothWays(std::span<const Trace> source, std::span<const Trace> 
     std::int64_t carried = 0;
     for (std::int64_t& p : pieceOf) p = p < 0 ? carried : (carried = p);
 
-    const WalkLimits limits{0, resolution / 2, resolution, kInfinite};
+    // Intervals whose bound is exact resolve far below the resolution, so
+    // that small distances are told; only a bound by length stops at it.
+    const WalkLimits limits{0, 1e-6, resolution, 0.005, kInfinite};
     const NearestTrace toOutput{output};
     for (std::size_t k = 0; k < source.size(); ++k) {
         std::int64_t hint = pieceOf[k];
         Walk(source[k], toOutput, limits, worst).run(hint, false, static_cast<std::int64_t>(k));
     }
     const NearestTrace toSource{source};
+    // No source point is farther from the output, to within the walk's slack.
+    const double reach = worst.distance + resolution / 2;
     for (std::size_t i = 0; i < output.size(); ++i) {
+        if (i < pieces.size() && runsAlong(source, pieces[i], reach)) continue;
         std::int64_t hint = i < sourceOf.size() ? std::clamp<std::int64_t>(sourceOf[i], 0, toSource.size() - 1) : 0;
         Walk(output[i], toSource, limits, worst).run(hint, true, static_cast<std::int64_t>(i));
     }
@@ -486,7 +514,7 @@ Farthest polylineDeviation(const Workspace& ws) {
     for (const OutputPiece& piece : ws.polylineOutput)
         if (!finiteShape(piece.shape)) return {kInfinite, {first.x, first.y}, true, 0, false, 0};
     const double resolution = ws.maxDeviation > 0 ? ws.maxDeviation / 50 : 0.002;
-    Farthest f = farthestBothWays(source, output, sourceOf, resolution);
+    Farthest f = farthestBothWays(source, output, sourceOf, resolution, ws.polylineOutput);
     if (f.vertex >= n) f.vertex = 0;  // the end of the closing segment
     return f;
 }

@@ -37,8 +37,13 @@ bool withinBothWays(std::span<const Trace> stretch, const Shape& element, double
 // The two paths' distance from each other: `source` and the `output` traces
 // (piece i of the output stands for `sourceOf[i]`, a segment of the source,
 // where measuring starts), found to within half of `resolution`.
+// With `pieces` (the output as written, with the source segments each
+// stands for), a piece that its stretch runs along from end to end is no
+// farther from the source than the source is from the output, and is not
+// walked.
 Farthest farthestBothWays(std::span<const Trace> source, std::span<const Trace> output,
-                          std::span<const std::int64_t> sourceOf, double resolution);
+                          std::span<const std::int64_t> sourceOf, double resolution,
+                          std::span<const OutputPiece> pieces = {});
 
 // The polyline just converted in `ws` (its path as a drawing program draws
 // it, closing segment included) against the pieces written for it, both
