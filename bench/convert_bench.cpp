@@ -103,6 +103,64 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
     fs::remove_all(folder, ec);
 }
 
+// The maximum deviation's cost: the same drawing converted as documented
+// (0), with the guard at the default 1 mm, and fitted with the fewest
+// elements within 1 mm, each a whole run as `arkivo-convert -o` makes it.
+// Iterations alternate the three; ratios are of the medians.
+void guardAndFewest(benchmark::State& state, const std::function<Drawing()>& make) {
+    const Drawing drawing = make();
+    const fs::path folder = fs::temp_directory_path() / "arkivo-guard-bench";
+    fs::create_directories(folder);
+    const std::string src = (folder / "drawing.dxf").string();
+    const std::string out = (folder / "out.dxf").string();
+    std::ofstream(src, std::ios::binary) << drawing.text;
+
+    HeadlessConversion plain(out), guarded(out), fewest(out);
+    guarded.ws->maxDeviation = 1;
+    fewest.ws->maxDeviation = 1;
+    fewest.ws->fewest = true;
+    std::vector<double> plainTimes, guardTimes, fewestTimes;
+    bool written = true;
+    for (auto _ : state) {
+        for (auto [run, times] : {std::pair{&plain, &plainTimes}, {&guarded, &guardTimes}, {&fewest, &fewestTimes}}) {
+            fs::remove(out);
+            times->push_back(timed([&] { written = (*run)(src) && written; }).cpu);
+        }
+        state.SetIterationTime(plainTimes.back());
+    }
+    if (!written) state.SkipWithError("a run wrote nothing");
+    state.counters["vertices"] = static_cast<double>(drawing.vertices);
+    state.counters["guard_1mm_ratio"] = median(guardTimes) / median(plainTimes);
+    state.counters["fewest_1mm_ratio"] = median(fewestTimes) / median(plainTimes);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// Time per vertex of one long polyline at 100,000 vertices against the same
+// kind at 10,000, for the guard at 1 mm and for the fewest elements within
+// 1 mm: the fit's work per vertex must not grow with the polyline.
+void perVertexGrowth(benchmark::State& state, const std::function<Drawing(int)>& make) {
+    const Drawing small = make(10000), large = make(100000);
+    std::vector<double> guardSmall, guardLarge, fewestSmall, fewestLarge;
+    BenchToolkit toolkit;
+    auto ws = Workspace::create(toolkit);
+    ws->maxDeviation = 1;
+    auto perVertex = [&](const Drawing& d, bool fewest) {
+        ws->fewest = fewest;
+        return timed([&] { scanPass(*ws, d.text, convertPolyline); }).cpu / static_cast<double>(d.vertices);
+    };
+    for (auto _ : state) {
+        guardSmall.push_back(perVertex(small, false));
+        guardLarge.push_back(perVertex(large, false));
+        fewestSmall.push_back(perVertex(small, true));
+        fewestLarge.push_back(perVertex(large, true));
+        state.SetIterationTime(guardLarge.back() * static_cast<double>(large.vertices));
+    }
+    state.counters["guard_per_vertex_100k_over_10k"] = median(guardLarge) / median(guardSmall);
+    state.counters["fewest_per_vertex_100k_over_10k"] = median(fewestLarge) / median(fewestSmall);
+    state.counters["fewest_us_per_vertex_100k"] = median(fewestLarge) * 1e6;
+}
+
 constexpr long kMillion = 1000000;
 
 BENCHMARK_CAPTURE(convertFile, outlines_80MB, [] { return outlines(400, 2500); })
@@ -119,6 +177,26 @@ BENCHMARK_CAPTURE(convertFile, bulge_waves_1M, [] { return bulgeWaves(kMillion);
     ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convertFile, zigzag_3000, [] { return zigzag(3000); })
     ->UseManualTime()->Iterations(301)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(guardAndFewest, outlines_80MB, [] { return outlines(400, 2500); })
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(guardAndFewest, mixed_1M, [] { return mixed(kMillion); })
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(guardAndFewest, mixed_r14_1M, [] { return mixed(kMillion, VertexStyle::R14); })
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(guardAndFewest, circles_1M, [] { return circles(kMillion); })
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(guardAndFewest, spirals_1M, [] { return spirals(kMillion); })
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(guardAndFewest, bulge_waves_1M, [] { return bulgeWaves(kMillion); })
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(guardAndFewest, zigzag_3000, [] { return zigzag(3000); })
+    ->UseManualTime()->Iterations(101)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(perVertexGrowth, sampled_spiral, sampledSpiral)
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(perVertexGrowth, zigzag, zigzag)
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arkivo::bench

@@ -246,6 +246,21 @@ Drawing zigzag(int vertices) {
     return d;
 }
 
+Drawing sampledSpiral(int vertices) {
+    Drawing d;
+    begin(d);
+    std::vector<Point> points;
+    double a = 0;
+    for (int k = 0; k < vertices; ++k) {
+        const double r = 20 + 2 * a / kTurn;
+        points.push_back({r * std::cos(a), r * std::sin(a), 0});
+        a += 1 / r;  // about 1 mm along the curve
+    }
+    putPolyline(d, points, 0, false);
+    end(d);
+    return d;
+}
+
 Drawing bulgeWaves(long minVertices) {
     Drawing d;
     begin(d);

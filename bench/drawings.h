@@ -27,6 +27,10 @@ Drawing spirals(long minVertices);
 // row for a few segments, so it is kept short.
 Drawing zigzag(int vertices);
 
+// One open spiral of `vertices` vertices a millimetre apart, its radius
+// growing by 2 mm a turn from 20 mm: a long sampled curve.
+Drawing sampledSpiral(int vertices);
+
 // Wavy polylines of 3000 vertices whose vertices carry bulges, with straight
 // stretches; the last vertex has a group 42, so they take the bulge path.
 Drawing bulgeWaves(long minVertices);

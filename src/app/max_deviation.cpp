@@ -47,8 +47,19 @@ bool wholeNumber(std::string_view t) {
 
 double readMaxDeviation(SettingsStore& store) {
     using namespace settings;
-    return maxDeviationFromText(store.readSetting(kConditionsApp, kConditionsSection, kMaxDeviation, "0"))
-        .value_or(0);
+    return maxDeviationFromText(store.readSetting(kConditionsApp, kConditionsSection, kMaxDeviation,
+                                                  generalText(kDefaultMaxDeviation)))
+        .value_or(kDefaultMaxDeviation);
+}
+
+bool readFewest(SettingsStore& store) {
+    using namespace settings;
+    return store.readSetting(kConditionsApp, kFlagSection, kFewestOption, "0") == "1";
+}
+
+void storeFewest(SettingsStore& store, bool on) {
+    using namespace settings;
+    store.storeSetting(kConditionsApp, kFlagSection, kFewestOption, on ? "1" : "0");
 }
 
 void storeMaxDeviation(SettingsStore& store, double mm) {

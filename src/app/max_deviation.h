@@ -1,5 +1,6 @@
 // "最大偏差": how far in mm an output element may stray from the stretch of
-// polyline it replaces, as stored, as shown and as typed. 0 is off.
+// polyline it replaces, as stored, as shown and as typed. 0 is off. And the
+// fewest-elements choice, stored next to it.
 #pragma once
 
 #include <optional>
@@ -9,9 +10,17 @@
 
 namespace arkivo {
 
-// The stored value; whatever the dialog would refuse reads as 0, off.
+// What a new user starts with, in mm.
+inline constexpr double kDefaultMaxDeviation = 1;
+
+// The stored value; absent, or whatever the dialog would refuse, reads as
+// the default.
 double readMaxDeviation(SettingsStore& store);
 void storeMaxDeviation(SettingsStore& store, double mm);
+
+// "最少要素で近似する": stored as "1" for on, anything else reads as off.
+bool readFewest(SettingsStore& store);
+void storeFewest(SettingsStore& store, bool on);
 
 // The value as the dialog shows it, in the boxes' number form (".5").
 std::string maxDeviationText(double mm);

@@ -82,7 +82,8 @@ struct Arguments {
     std::vector<std::string> drawings;
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim, maxDeviation;
-    bool lwpolyline = false;
+    // Given on the command line: the option on, off, or (nullopt) as stored.
+    std::optional<bool> lwpolyline, fewest;
     // --keep-drawing or --no-keep-drawing; neither: as stored.
     bool keepDrawing = false;
     bool noKeepDrawing = false;
@@ -94,6 +95,7 @@ struct Arguments {
     bool reportIsStandardOutput = false;
     // Standard output carries a file: the lines for the user go to standard error.
     bool dataOnStandardOutput = false;
+    bool bothLwpolyline = false, bothFewest = false;
 };
 
 // A backup the run made of a drawing it then did not write holds what the
@@ -143,6 +145,10 @@ void printReport(std::ostream& to, const ConversionReport& report, const std::st
     }
 }
 
+double effectiveMaxDeviation(const Arguments& args, SettingsStore& store) {
+    return args.maxDeviation ? *maxDeviationFromText(*args.maxDeviation) : readMaxDeviation(store);
+}
+
 // One drawing, as if it alone had been chosen and converted.
 int convertOne(const Arguments& args, const std::string& drawing, const ConditionTexts& boxes,
                ConsoleToolkit& tk, SettingsStore& store, const std::string& prefix,
@@ -150,14 +156,14 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     tk.prefix = prefix;
     HeadlessView view;
     auto ws = Workspace::create(tk);
-    ws->lwpolylineToo = args.lwpolyline ||
-                        store.readSetting(settings::kConditionsApp, settings::kFlagSection,
-                                          settings::kLwpolylineOption, "0") == "1";
+    ws->lwpolylineToo = args.lwpolyline.value_or(
+        store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption, "0") ==
+        "1");
     ws->keepDrawing = args.keepDrawing ||
                       (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
                                                                 settings::kKeepDrawingOption, "0") == "1");
-    ws->maxDeviation =
-        args.maxDeviation ? *maxDeviationFromText(*args.maxDeviation) : readMaxDeviation(store);
+    ws->maxDeviation = effectiveMaxDeviation(args, store);
+    ws->fewest = args.fewest.value_or(readFewest(store));
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -199,6 +205,12 @@ int convertAll(const Arguments& args) {
     if (const std::string fault = args.maxDeviation ? maxDeviationFault(*args.maxDeviation) : "";
         !fault.empty()) {
         tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
+        return kBadUsageOrFile;
+    }
+    // Asked for outright, the fit needs a limit to keep; a stored choice
+    // without one stays unused, as in the window.
+    if (args.fewest.value_or(false) && !(effectiveMaxDeviation(args, store) > 0)) {
+        std::cerr << "arkivo-convert: --fewest needs a maximum deviation above 0\n";
         return kBadUsageOrFile;
     }
 
@@ -256,10 +268,20 @@ struct OptionSet {
         QStringLiteral("As the \"収束目標\" box (stored: 3)."), QStringLiteral("MM")};
     QCommandLineOption lwpolyline{QStringLiteral("lwpolyline"),
         QStringLiteral("Smooth LWPOLYLINE entities too, as \"LWPOLYLINE も変換する\" does.")};
+    QCommandLineOption noLwpolyline{QStringLiteral("no-lwpolyline"),
+        QStringLiteral("Leave LWPOLYLINE entities out for this run, whatever the window stored.")};
     QCommandLineOption maxDeviation{QStringLiteral("max-deviation"),
-        QStringLiteral("As the \"形状を保つ...\" item: where a result strays farther than MM from "
-                       "its polyline, the polyline's own segments are kept; 0 is off (stored: 0)."),
+        QStringLiteral("As the \"形状を保つ...\" item: the largest distance, measured both ways, between "
+                       "a polyline and what it becomes. An element that strays farther is fitted again "
+                       "by the fewest lines and arcs that keep within MM; 0 is off and gives the plain "
+                       "conversion (stored: 1)."),
         QStringLiteral("MM")};
+    QCommandLineOption fewest{QStringLiteral("fewest"),
+        QStringLiteral("As \"最少要素で近似する\": fit every polyline from its vertices with the fewest "
+                       "lines, arcs and circles that keep within the maximum deviation, instead of the "
+                       "conversion's stages. Needs a maximum deviation above 0.")};
+    QCommandLineOption noFewest{QStringLiteral("no-fewest"),
+        QStringLiteral("Use the conversion's stages for this run, whatever the window stored.")};
     QCommandLineOption keepDrawing{QStringLiteral("keep-drawing"),
         QStringLiteral("Keep the rest of the drawing, as \"元の図面の他の要素を残す\" does: only the "
                        "polylines are replaced, in their places, with their layers and colours.")};
@@ -267,8 +289,10 @@ struct OptionSet {
         QStringLiteral("Write the documented form (LINE, ARC and CIRCLE only), whatever the window stored.")};
     QCommandLineOption report{QStringLiteral("report"),
         QStringLiteral("After each drawing, print what the conversion did: polylines, vertices in, "
-                       "entities out, the largest deviation from the source path and where it is, "
-                       "the five polylines that deviate most, and the entities the output does not carry.")};
+                       "entities out, the largest distance between the source path and the output "
+                       "(measured both ways) with its place and the side it lies on, the stretches fitted "
+                       "again and what they became, the five polylines that deviate most, and the "
+                       "entities the output does not carry.")};
     QCommandLineOption reportJson{QStringLiteral("report-json"),
         QStringLiteral("Write the whole report of every drawing to FILE as JSON; - writes it to standard "
                        "output, and the other lines then go to standard error."),
@@ -283,8 +307,11 @@ Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
     args.offset = valueOf(parser, o.offset);
     args.line = valueOf(parser, o.line);
     args.lim = valueOf(parser, o.lim);
-    args.lwpolyline = parser.isSet(o.lwpolyline);
+    if (parser.isSet(o.lwpolyline) || parser.isSet(o.noLwpolyline)) args.lwpolyline = parser.isSet(o.lwpolyline);
+    if (parser.isSet(o.fewest) || parser.isSet(o.noFewest)) args.fewest = parser.isSet(o.fewest);
     args.maxDeviation = valueOf(parser, o.maxDeviation);
+    args.bothLwpolyline = parser.isSet(o.lwpolyline) && parser.isSet(o.noLwpolyline);
+    args.bothFewest = parser.isSet(o.fewest) && parser.isSet(o.noFewest);
     args.keepDrawing = parser.isSet(o.keepDrawing);
     args.noKeepDrawing = parser.isSet(o.noKeepDrawing);
     args.report = parser.isSet(o.report);
@@ -301,6 +328,8 @@ QString argumentsFault(const Arguments& args) {
     if (args.drawings.empty()) return QStringLiteral("no DRAWING given");
     if (args.output && args.drawings.size() > 1) return QStringLiteral("-o takes one DRAWING only");
     if (args.output && args.output->empty()) return QStringLiteral("empty output file name");
+    if (args.bothLwpolyline) return QStringLiteral("--lwpolyline and --no-lwpolyline together");
+    if (args.bothFewest) return QStringLiteral("--fewest and --no-fewest together");
     if (args.keepDrawing && args.noKeepDrawing)
         return QStringLiteral("--keep-drawing and --no-keep-drawing exclude each other");
     // Written over with -o, the drawing would be gone without a backup.
@@ -335,7 +364,8 @@ int main(int argc, char** argv) {
         "kept as a .bak backup and replaced by the result, as the window's \"変換\" does.\n"
         "Conditions not given are those stored by the window."));
     const OptionSet o;
-    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.maxDeviation, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
+    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation,
+                       o.fewest, o.noFewest, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),

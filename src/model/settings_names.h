@@ -14,12 +14,13 @@ inline constexpr const char* kRad = "rad";
 inline constexpr const char* kOffset = "offset";
 inline constexpr const char* kLine = "line";
 inline constexpr const char* kLim = "lim";
-// "最大偏差" in mm: "0" (or absent) leaves every arc as fitted.
+// "最大偏差" in mm: "0" leaves every arc as fitted; absent reads 1.
 inline constexpr const char* kMaxDeviation = "maxDeviation";
 
 inline constexpr const char* kFlagSection = "Flg";
 inline constexpr const char* kViewerOption = "del";
 inline constexpr const char* kLwpolylineOption = "lwpolyline";  // "1": smooth LWPOLYLINE too
+inline constexpr const char* kFewestOption = "fewest";  // "1": fewest elements within the maximum deviation
 inline constexpr const char* kKeepDrawingOption = "keep";       // "1": keep the rest of the drawing
 
 inline constexpr const char* kPlaceSection = "Place";

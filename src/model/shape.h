@@ -20,4 +20,14 @@ struct OutputPiece {
     std::int64_t segSpan = 0;
 };
 
+// A stretch whose element strayed past the maximum deviation and was fitted
+// again: the element it had, and the lines and arcs it became.
+struct RefitNote {
+    std::int64_t firstSeg = 0;
+    std::int64_t segSpan = 0;
+    Shape::Kind was = Shape::Line;
+    int lines = 0;
+    int arcs = 0;
+};
+
 }  // namespace arkivo

@@ -188,9 +188,10 @@ struct Workspace {
     std::int64_t tableLimit = std::numeric_limits<std::int64_t>::max() / 4;
 
     // What the last polyline was written as, and how many of its elements
-    // the shape guard wrote as their stretch of source instead.
+    // the shape guard fitted again from their stretch of source (each noted).
     std::vector<OutputPiece> polylineOutput;
     int guardReplaced = 0;
+    std::vector<RefitNote> polylineRefits;
 
     // The point table of the run being merged into one arc, rebuilt for each
     // run rather than allocated afresh.
@@ -211,8 +212,11 @@ struct Workspace {
     // change, in their places (an option, off by default).
     bool keepDrawing = false;
     // "最大偏差" in mm, 0 for off: an output element that strays farther from
-    // the stretch of the polyline it replaces is written as that stretch.
+    // the stretch of the polyline it replaces, either way, is fitted again.
     double maxDeviation = 0;
+    // "最少要素で近似する": with a maximum deviation above 0, every polyline is
+    // fitted from its vertices with the fewest lines and arcs, no stages.
+    bool fewest = false;
     // The drawing ended inside a polyline, neither by its SEQEND nor by an
     // ENDSEC: a cut file, whose conversion would lose that polyline.
     bool sourceCut = false;

@@ -11,6 +11,7 @@
 #include "dxf/kept_drawing.h"
 #include "model/workspace.h"
 #include "smoothing/deviation.h"
+#include "smoothing/two_way.h"
 
 namespace arkivo {
 
@@ -23,12 +24,20 @@ struct PolylineReport {
     int arcs = 0;
     int circles = 0;
     int guardReplaced = 0;
-    // The largest distance from a vertex or segment midpoint to the nearest
-    // output of this polyline; infinite when nothing was written for it.
+    // The largest distance between the polyline's path and the output
+    // written for it, either way; infinite when nothing was written for it.
     double deviation = 0;
     PathPoint worstAt;
-    bool worstIsVertex = true;
-    int worstIndex = 0;  // the vertex, or the segment whose midpoint it is
+    bool worstOnOutput = false;  // on an output element, else on the source
+    bool worstIsVertex = true;   // a vertex of the source
+    // The vertex, the source segment, or the output element it lies on (from 0).
+    int worstIndex = 0;
+    // The stretches the guard fitted again.
+    std::vector<RefitNote> refits;
+    // Where it is: its first vertex as read, and the place of the first
+    // entity written for it among the output's entities (from 0).
+    PathPoint firstVertex;
+    long firstEntity = 0;
 
     int entitiesOut() const { return lines + arcs + circles; }
 };

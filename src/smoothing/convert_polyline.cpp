@@ -5,6 +5,10 @@
 namespace arkivo {
 
 void convertPolyline(Workspace& ws) {
+    if (ws.fewest && ws.maxDeviation > 0) {
+        fitWholePolyline(ws);
+        return;
+    }
     if (ws.bulgeCount != 0) {
         convertBulgePolyline(ws);
         shapePolyline(ws);

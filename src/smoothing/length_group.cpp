@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "model/single.h"
 #include "smoothing/deviation.h"
+#include "smoothing/fitter.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
 #include "smoothing/run_arc.h"
+#include "smoothing/trace.h"
+#include "smoothing/two_way.h"
 
 namespace arkivo {
 
@@ -108,22 +112,17 @@ void writePiece(Workspace& ws, const Shape& shape, std::int64_t firstSeg, std::i
     ws.polylineOutput.push_back({shape, firstSeg, segSpan});
 }
 
-// The source's own segments of an element's stretch, in order: a LINE for a
-// straight one, the exact ARC of a bulge.
-void writeStretch(Workspace& ws, const Element& e) {
-    const std::int64_t n = ws.vertexCount;
+// A stretch whose element strays: fitted again within the limit, each new
+// piece standing for its own part of the stretch.
+void refitStretch(Workspace& ws, const Element& e, const Shape& was, std::span<const Trace> stretch) {
     const std::int64_t total = convertedSegmentCount(ws);
-    std::int64_t k = e.firstSeg % total;
-    for (std::int64_t j = 0; j < e.segSpan; ++j, k = (k + 1) % total) {
-        const Vertex& from = ws.vertexList[static_cast<std::size_t>(k)];
-        const Vertex& to = ws.vertexList[static_cast<std::size_t>((k + 1) % n)];
-        Shape segment{Shape::Line, {from.x, from.y, to.x, to.y, 0}};
-        if (from.bulge != 0) {
-            const BulgeArc b = vertexBulgeArc(ws.primitives, from.x, from.y, to.x, to.y, from.bulge);
-            segment = {Shape::Arc, {b.cx, b.cy, b.ra, b.sa, b.ea}};
-        }
-        writePiece(ws, segment, k, 1);
+    RefitNote note{e.firstSeg, e.segSpan, was.kind};
+    for (const FittedPiece& p : fitStretch(stretch, {ws.maxDeviation, ws.conditions.line})) {
+        writePiece(ws, p.shape, (e.firstSeg + p.first) % total, p.span);
+        ++(p.shape.kind == Shape::Line ? note.lines : note.arcs);
     }
+    ws.polylineRefits.push_back(note);
+    ++ws.guardReplaced;
 }
 
 }  // namespace
@@ -131,14 +130,17 @@ void writeStretch(Workspace& ws, const Element& e) {
 void shapeFinalList(Workspace& ws) {
     ws.polylineOutput.clear();
     ws.guardReplaced = 0;
+    ws.polylineRefits.clear();
     const double guard = ws.maxDeviation;
     for (std::int64_t i = 0; i < ws.finalCount; ++i) {
         const Element& e = ws.finalList[static_cast<std::size_t>(i)];
         const Shape shape = writtenShape(ws, e);
-        if (guard > 0 && e.segSpan > 0 && stretchDeviation(ws, e.firstSeg, e.segSpan, shape) > guard) {
-            writeStretch(ws, e);
-            ++ws.guardReplaced;
-            continue;
+        if (guard > 0 && e.segSpan > 0) {
+            const std::vector<Trace> stretch = sourceTraces(ws, e.firstSeg, e.segSpan);
+            if (!withinBothWays(stretch, shape, guard)) {
+                refitStretch(ws, e, shape, stretch);
+                continue;
+            }
         }
         writePiece(ws, shape, e.firstSeg, e.segSpan);
     }

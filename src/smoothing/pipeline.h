@@ -25,7 +25,12 @@ void copyToFinal(Workspace& ws, std::int64_t index);
 void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast);
 void shapeFinalList(Workspace& ws);
 
-// Chooses the path by bulgeCount and runs it: the polyline's shapes.
+// Every segment of the polyline fitted with the fewest lines and arcs
+// within the maximum deviation; a closed one may become one circle.
+void fitWholePolyline(Workspace& ws);
+
+// Chooses the path by bulgeCount and runs it: the polyline's shapes. With
+// the fewest-elements choice and a maximum deviation, the fit instead.
 void convertPolyline(Workspace& ws);
 
 }  // namespace arkivo

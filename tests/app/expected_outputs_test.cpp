@@ -29,9 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The boxes, and the maximum deviation with the fewest-elements choice: 0,
+// off, for the sets that hold the documented conversion.
 struct ConditionSet {
     const char* name;
     ConditionTexts boxes;
+    double maxDeviation = 0;
+    bool fewest = false;
 };
 
 const ConditionSet kSets[] = {
@@ -39,6 +43,8 @@ const ConditionSet kSets[] = {
     {"strict", {"1", "1", "1000", "3"}},
     {"small-line", {"20", "50", "10", "3"}},
     {"target-0", {"20", "50", "1000", "0"}},
+    {"guard-1mm", {"20", "50", "1000", "3"}, 1},
+    {"fewest-0.05mm", {"20", "50", "1000", "3"}, 0.05, true},
 };
 
 const std::string kRunsFile = "runs.txt";
@@ -79,9 +85,12 @@ struct Converted {
 };
 
 // One run as the window makes it, writing beside the test instead of over the drawing.
-Converted convert(const std::string& drawing, const ConditionTexts& boxes) {
+Converted convert(const std::string& drawing, const ConditionSet& set) {
+    const ConditionTexts& boxes = set.boxes;
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
+    ws->maxDeviation = set.maxDeviation;
+    ws->fewest = set.fewest;
     test::FakeSettingsStore store;
     test::RecordingView view;
     test::TempDir dir;
@@ -171,7 +180,7 @@ TEST(expected_outputs, fixture_drawings_give_the_stored_bytes_and_messages) {
     std::map<std::string, std::string> outputs;
     for (const Drawing& d : fixtureDrawings()) {
         for (const ConditionSet& set : kSets) {
-            const Converted c = convert(d.path, set.boxes);
+            const Converted c = convert(d.path, set);
             runs += d.name + " " + set.name + ": " + c.record;
             if (c.output) outputs[outputName(d, set)] = *c.output;
         }
@@ -212,7 +221,7 @@ TEST(expected_outputs, shared_real_drawings_give_the_stored_digests) {
     std::string runs;
     for (const Drawing& d : sampleDrawings()) {
         for (const ConditionSet& set : kSets) {
-            Converted c = convert(d.path, set.boxes);
+            Converted c = convert(d.path, set);
             if (c.output) c.record.insert(c.record.find('\n'), ", sha256 " + test::sha256Hex(*c.output));
             runs += d.name + " " + set.name + ": " + c.record;
         }

@@ -53,7 +53,7 @@ TEST(max_deviation, a_typed_text_is_taken_only_when_it_is_a_whole_non_negative_n
 
 TEST(max_deviation, is_stored_in_the_boxes_number_form_and_read_back) {
     test::FakeSettingsStore store;
-    EXPECT_EQ(readMaxDeviation(store), 0.0);
+    EXPECT_EQ(readMaxDeviation(store), 1.0);  // a new user's
     for (const double mm : {0.25, 3.0, 0.0, 1e300}) {
         SCOPED_TRACE(mm);
         storeMaxDeviation(store, mm);
@@ -65,12 +65,25 @@ TEST(max_deviation, is_stored_in_the_boxes_number_form_and_read_back) {
     EXPECT_EQ(maxDeviationText(0), "0");
 }
 
-TEST(max_deviation, a_stored_value_the_dialog_would_refuse_reads_as_off) {
+TEST(max_deviation, a_stored_value_the_dialog_would_refuse_reads_as_the_default) {
     for (const char* stored : {"", "abc", "-1", "nan", "inf", "-inf", "1e400", "2mm"}) {
         SCOPED_TRACE(stored);
         test::FakeSettingsStore store;
         store.values[{"Kurvane", "jouken", "maxDeviation"}] = stored;
-        EXPECT_EQ(readMaxDeviation(store), 0.0);
+        EXPECT_EQ(readMaxDeviation(store), 1.0);
+    }
+}
+
+TEST(max_deviation, the_fewest_choice_is_on_only_when_stored_as_1) {
+    test::FakeSettingsStore store;
+    EXPECT_FALSE(readFewest(store));
+    storeFewest(store, true);
+    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "1");
+    EXPECT_TRUE(readFewest(store));
+    for (const char* stored : {"0", "", "yes", "true", "11"}) {
+        SCOPED_TRACE(stored);
+        store.values[{"Kurvane", "Flg", "fewest"}] = stored;
+        EXPECT_FALSE(readFewest(store));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/condition_texts.h"
 #include "app/conversion_run.h"
+#include "app/max_deviation.h"
 #include "drawing_text.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
@@ -24,13 +25,17 @@ Outcome convert(const test::TempDir& dir, const std::vector<std::string>& args) 
     return test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
 }
 
-// What the window's run writes for the same drawing and box texts.
-std::string windowOutput(const std::string& src, const ConditionTexts& boxes) {
+// What the window's run writes for the same drawing and box texts, with a
+// new user's maximum deviation unless told.
+std::string windowOutput(const std::string& src, const ConditionTexts& boxes,
+                         double maxDeviation = kDefaultMaxDeviation, bool fewest = false) {
     test::TempDir scratch;
     const std::string copy = scratch.file("window.bak");
     std::filesystem::copy_file(src, copy);
     test::FakeToolkit tk;
     auto ws = Workspace::create(tk);
+    ws->maxDeviation = maxDeviation;
+    ws->fewest = fewest;
     test::FakeSettingsStore store;
     test::RecordingView view;
     const RunResult r = runConversion(*ws, store, view, copy, boxes, {});
@@ -267,7 +272,8 @@ TEST(cli, max_deviation_is_the_given_value_or_else_the_stored_one) {
     const std::string plain = output("plain.dxf", {});
     const std::string off = output("off.dxf", {"--max-deviation", "0"});
     const std::string given = output("given.dxf", {"--max-deviation", tiny});
-    EXPECT_EQ(off, plain);
+    EXPECT_EQ(output("one.dxf", {"--max-deviation", "1"}), plain);  // a new user's
+    EXPECT_EQ(off, windowOutput(dir.file("curve.dxf"), kDefaultBoxes, 0));
 
     std::filesystem::create_directories(dir.file(".config/Arkivo"));
     const std::string stored = "[jouken]\nmaxDeviation=" + tiny + "\n";
@@ -276,6 +282,54 @@ TEST(cli, max_deviation_is_the_given_value_or_else_the_stored_one) {
     EXPECT_EQ(output("overridden.dxf", {"--max-deviation", "0"}), off);
     EXPECT_EQ(readFile(ini), stored);
     if (given == off) GTEST_SKIP() << "this conversion keeps no shapes: the value read has no effect yet";
+}
+
+TEST(cli, fewest_and_the_no_options_override_the_stored_choices_for_one_run) {
+    ARKIVO_SKIP_WITHOUT_SAMPLES();
+    test::TempDir dir;
+    const std::string src = sample("gh-joco-nz-dxf2gcode-plasma/SchlittenBack.dxf");
+    std::filesystem::copy_file(src, dir.file("s.dxf"));
+    dir.write("modern.dxf", drawing(test::lwpolylineEntity({{"10", "1"}, {"20", "3"}, {"30", "6"}, {"40", "10"}})));
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"-o", "out.dxf"});
+        return convert(dir, args);
+    };
+    const std::string fewest = windowOutput(src, kDefaultBoxes, 0.05, true);
+    EXPECT_NE(fewest, windowOutput(src, kDefaultBoxes, 0.05));
+    EXPECT_EQ(run({"--fewest", "--max-deviation", "0.05", "s.dxf"}).status, 0);
+    EXPECT_EQ(readFile(dir.file("out.dxf")), fewest);
+
+    std::filesystem::create_directories(dir.file(".config/Arkivo"));
+    dir.write(".config/Arkivo/Kurvane.ini", "[Flg]\nfewest=1\nlwpolyline=1\n[jouken]\nmaxDeviation=.05\n");
+    EXPECT_EQ(run({"s.dxf"}).status, 0);
+    EXPECT_EQ(readFile(dir.file("out.dxf")), fewest);
+    EXPECT_EQ(run({"--no-fewest", "s.dxf"}).status, 0);
+    EXPECT_EQ(readFile(dir.file("out.dxf")), windowOutput(src, kDefaultBoxes, 0.05));
+    // Off by a maximum deviation of 0, a stored choice is no fault.
+    EXPECT_EQ(run({"--max-deviation", "0", "s.dxf"}).status, 0);
+    EXPECT_EQ(readFile(dir.file("out.dxf")), windowOutput(src, kDefaultBoxes, 0));
+    EXPECT_EQ(run({"modern.dxf"}).status, 0);
+    EXPECT_EQ(run({"--no-lwpolyline", "modern.dxf"}).status, 1);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } refused[] = {
+        {{"--fewest", "--max-deviation", "0", "s.dxf"}, "--fewest needs a maximum deviation above 0"},
+        {{"--fewest", "--no-fewest", "s.dxf"}, "--fewest and --no-fewest together"},
+        {{"--lwpolyline", "--no-lwpolyline", "s.dxf"}, "--lwpolyline and --no-lwpolyline together"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.err);
+        std::filesystem::remove(dir.file("out.dxf"));
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.dxf")));
+    }
+    const std::string help = convert(dir, {"--help"}).out;
+    for (const char* option : {"--fewest", "--no-fewest", "--no-lwpolyline", "(stored: 1)"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(cli, exhausted_backups_end_the_program) {

@@ -317,7 +317,7 @@ TEST_F(main_window, keeping_the_drawing_is_stored_read_back_and_used_by_the_next
 
 TEST_F(main_window, the_shape_guard_is_checked_exactly_while_its_value_is_above_zero) {
     ASSERT_NE(maxDeviationItem(), nullptr);
-    EXPECT_FALSE(maxDeviationItem()->isChecked());
+    EXPECT_TRUE(maxDeviationItem()->isChecked());  // a new user's 1 mm
     const Step cancel = std::nullopt;
     const struct {
         Step step;
@@ -325,7 +325,9 @@ TEST_F(main_window, the_shape_guard_is_checked_exactly_while_its_value_is_above_
         double mm;
         const char* stored;  // "" when never stored
     } cases[] = {
-        {cancel, "0", 0, ""},  // the click alone must not check it
+        {cancel, "1", 1, ""},  // the click alone must not uncheck it
+        {"0", "1", 0, "0"},
+        {cancel, "0", 0, "0"},  // nor check it
         {"1.5", "0", 1.5, "1.5"},
         {cancel, "1.5", 1.5, "1.5"},
         {" .25 ", "1.5", 0.25, ".25"},
@@ -369,7 +371,7 @@ TEST_F(main_window, starts_with_the_stored_shape_guard) {
     const struct {
         const char* stored;  // nullptr: nothing stored
         double mm;
-    } cases[] = {{nullptr, 0}, {"2.5", 2.5}, {".05", 0.05}, {"0", 0}, {"-1", 0}, {"abc", 0}};
+    } cases[] = {{nullptr, 1}, {"2.5", 2.5}, {".05", 0.05}, {"0", 0}, {"-1", 1}, {"abc", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "nothing");
         store.values.clear();
@@ -379,6 +381,38 @@ TEST_F(main_window, starts_with_the_stored_shape_guard) {
         EXPECT_EQ(w.findChild<QAction*>("mnuMaxDeviation")->isChecked(), c.mm > 0);
         EXPECT_EQ(ws->maxDeviation, c.mm);
     }
+}
+
+TEST_F(main_window, the_fewest_item_follows_the_shape_guard_and_is_stored_on_toggle) {
+    QAction* item = window().findChild<QAction*>("mnuFewest");
+    ASSERT_NE(item, nullptr);
+    const QList<QAction*> items = menuAction("ファイル(&F)")->menu()->actions();
+    EXPECT_EQ(items.indexOf(item), items.indexOf(maxDeviationItem()) + 1);
+    EXPECT_EQ(item->text(), "最少要素で近似する");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_FALSE(item->isChecked());
+
+    item->trigger();
+    EXPECT_TRUE(ws->fewest);
+    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "1");
+    // Without a limit the choice cannot act: disabled, and kept as stored.
+    chooseMaxDeviation({"0"});
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "1");
+    chooseMaxDeviation({".05"});
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_FALSE(ws->fewest);
+    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "0");
+
+    store.values[{"Kurvane", "Flg", "fewest"}] = "1";
+    store.values[{"Kurvane", "jouken", "maxDeviation"}] = "0";
+    frmMain w(toolkit, store, *ws);
+    EXPECT_TRUE(w.findChild<QAction*>("mnuFewest")->isChecked());
+    EXPECT_FALSE(w.findChild<QAction*>("mnuFewest")->isEnabled());
+    EXPECT_TRUE(ws->fewest);
 }
 
 TEST_F(main_window, the_shape_guard_sits_under_the_lwpolyline_item_and_asks_like_the_window) {

@@ -71,6 +71,10 @@ void frmMain::buildMenus() {
     maxDeviationItem_->setObjectName(QStringLiteral("mnuMaxDeviation"));
     maxDeviationItem_->setCheckable(true);
     connect(maxDeviationItem_, &QAction::triggered, this, &frmMain::maxDeviationChosen);
+    fewestItem_ = fileMenu->addAction(QStringLiteral("最少要素で近似する"));
+    fewestItem_->setObjectName(QStringLiteral("mnuFewest"));
+    fewestItem_->setCheckable(true);
+    connect(fewestItem_, &QAction::triggered, this, &frmMain::fewestToggled);
     keepDrawingItem_ = fileMenu->addAction(QStringLiteral("元の図面の他の要素を残す"));
     keepDrawingItem_->setObjectName(QStringLiteral("mnuKeepDrawing"));
     keepDrawingItem_->setCheckable(true);
@@ -186,7 +190,9 @@ void frmMain::load() {
                                          settings::kKeepDrawingOption, "0") == "1";
     keepDrawingItem_->setChecked(ws_.keepDrawing);
     ws_.maxDeviation = readMaxDeviation(store_);
-    maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
+    ws_.fewest = readFewest(store_);
+    fewestItem_->setChecked(ws_.fewest);
+    showMaxDeviation();
 
     timer_->stop();
     convertButton_->setText(QStringLiteral("変換"));
@@ -247,7 +253,19 @@ void frmMain::maxDeviationChosen() {
         ws_.maxDeviation = dialog.value();
         storeMaxDeviation(store_, ws_.maxDeviation);
     }
+    showMaxDeviation();
+}
+
+// The fit needs a limit to keep: without one the choice stays as stored but
+// cannot be changed or take effect.
+void frmMain::showMaxDeviation() {
     maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
+    fewestItem_->setEnabled(ws_.maxDeviation > 0);
+}
+
+void frmMain::fewestToggled(bool on) {
+    ws_.fewest = on;
+    storeFewest(store_, on);
 }
 
 void frmMain::timerTick() {

@@ -45,6 +45,7 @@ public:
     void lwpolylineToggled(bool on);
     void keepDrawingToggled(bool on);
     void maxDeviationChosen();
+    void fewestToggled(bool on);
     void timerTick();
     void exitChosen();
     void helpChosen();
@@ -72,6 +73,7 @@ protected:
 private:
     void buildWindow();
     void buildMenus();
+    void showMaxDeviation();
     void buildPathRow(QWidget* central, QVBoxLayout* rows);
     void buildConditionFrames(QWidget* central, QVBoxLayout* rows);
     void load();
@@ -91,6 +93,7 @@ private:
     QAction* lwpolylineItem_ = nullptr;
     QAction* keepDrawingItem_ = nullptr;
     QAction* maxDeviationItem_ = nullptr;
+    QAction* fewestItem_ = nullptr;
     std::function<int(QDialog&)> runDialog_;
     QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
 };

@@ -26,12 +26,28 @@ QJsonObject counts(const std::map<std::string, long>& byName) {
     return o;
 }
 
-// Where the largest deviation is: the point, and the vertex or the segment
-// (whose midpoint it is), counted from 1.
+// Where the largest deviation is: the point, the side it lies on, and the
+// vertex or segment of the source or the element of the output, from 1.
 QJsonObject place(const PolylineReport& p) {
-    QJsonObject o{{"x", p.worstAt.x}, {"y", p.worstAt.y}};
-    o.insert(p.worstIsVertex ? "vertex" : "segmentMidpoint", p.worstIndex + 1);
+    QJsonObject o{{"x", p.worstAt.x}, {"y", p.worstAt.y}, {"side", p.worstOnOutput ? "output" : "source"}};
+    o.insert(p.worstOnOutput ? "element" : p.worstIsVertex ? "vertex" : "segment", p.worstIndex + 1);
     return o;
+}
+
+QString kindName(Shape::Kind kind) {
+    return kind == Shape::Line ? "LINE" : kind == Shape::Arc ? "ARC" : "CIRCLE";
+}
+
+// The stretches fitted again: their segments from 1, the element they had
+// and what they became.
+QJsonArray refitsJson(const std::vector<RefitNote>& refits) {
+    QJsonArray a;
+    for (const RefitNote& n : refits)
+        a.append(QJsonObject{{"firstSegment", static_cast<qint64>(n.firstSeg + 1)},
+                             {"segments", static_cast<qint64>(n.segSpan)},
+                             {"was", kindName(n.was)},
+                             {"became", kinds(n.lines, n.arcs, 0)}});
+    return a;
 }
 
 QJsonObject polylineJson(const PolylineReport& p) {
@@ -41,8 +57,14 @@ QJsonObject polylineJson(const PolylineReport& p) {
                   {"placedByBlockReference", p.placed},
                   {"entitiesOut", kinds(p.lines, p.arcs, p.circles)},
                   {"guardReplaced", p.guardReplaced},
+                  {"refitted", refitsJson(p.refits)},
                   {"deviation", measure(p.deviation)}};
-    if (p.vertices > 0) o.insert("deviationAt", place(p));
+    if (p.vertices > 0) {
+        o.insert("deviationAt", place(p));
+        o.insert("firstVertex", QJsonObject{{"x", p.firstVertex.x}, {"y", p.firstVertex.y}});
+    }
+    // Its entities are the output's from this one on (counted from 1), as many as entitiesOut says.
+    o.insert("firstEntity", static_cast<qint64>(p.firstEntity + 1));
     return o;
 }
 
