@@ -74,7 +74,7 @@ ReaderEnd readReference(LineReader& in, Reference& ref) {
 
 class Drawer {
 public:
-    Drawer(Workspace& ws, BlockTable& blocks, const EntityReader& read, const LeftOutEntity& leftOut)
+    Drawer(PolylineReading& ws, BlockTable& blocks, const EntityReader& read, const LeftOutEntity& leftOut)
         : ws_(ws), blocks_(blocks), read_(read), leftOut_(leftOut) {}
 
     // False when the drawing must stop.
@@ -124,7 +124,7 @@ private:
         });
     }
 
-    Workspace& ws_;
+    PolylineReading& ws_;
     BlockTable& blocks_;
     const EntityReader& read_;
     const LeftOutEntity& leftOut_;
@@ -241,7 +241,7 @@ void BlockTable::read() {
     BlockSectionWalk(drawing_, [this](const BlockDefinition& b) { blocks_.emplace(b.name, b); }).run();
 }
 
-ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
+ReaderEnd drawInsert(PolylineReading& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
                      const LeftOutEntity& leftOut) {
     Reference ref;
     const ReaderEnd end = readReference(in, ref);
@@ -249,7 +249,7 @@ ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const En
     return drawer.draw(ref) ? end : ReaderEnd::Stop;
 }
 
-void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read,
+void forEachDrawnEntity(PolylineReading& ws, LineReader& in, const EntityReader& read,
                         const LeftOutEntity& leftOut) {
     ws.referenceWork = 0;
     ws.referencesMet = 0;

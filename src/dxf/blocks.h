@@ -60,13 +60,13 @@ using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
 // references are drawn where they stand. Returns Stop when the work bound
 // was passed (ws.tooManyReferences is then set) or `read` asked to stop.
 // A reference in a tilted plane draws nothing and goes to `leftOut`.
-ReaderEnd drawInsert(Workspace& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
+ReaderEnd drawInsert(PolylineReading& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
                      const LeftOutEntity& leftOut = {});
 
 // forEachEntity with block references drawn: `read` gets every other entity
 // of the ENTITIES section and every entity the references place. Starts a
 // new count of the work.
-void forEachDrawnEntity(Workspace& ws, LineReader& in, const EntityReader& read,
+void forEachDrawnEntity(PolylineReading& ws, LineReader& in, const EntityReader& read,
                         const LeftOutEntity& leftOut = {});
 
 }  // namespace arkivo

@@ -1,7 +1,6 @@
 #include "dxf/entity_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -28,7 +27,7 @@ public:
         double lastX, lastY;
         std::int16_t bulgeCount;
     };
-    explicit ConvertedMemory(Workspace& ws) : ws_(ws) {}
+    explicit ConvertedMemory(PolylineReading& ws) : ws_(ws) {}
     State save() const { return {ws_.lastX, ws_.lastY, ws_.bulgeCount}; }
     void restore(const State& s) {
         ws_.lastX = s.lastX;
@@ -46,49 +45,16 @@ public:
     }
 
 private:
-    Workspace& ws_;
+    PolylineReading& ws_;
 };
 
 using ConvertedVertex = VertexReading<ConvertedMemory>;
 
-VertexEnd readOneVertex(Workspace& ws, LineReader& in) {
+VertexEnd readOneVertex(PolylineReading& ws, LineReader& in) {
     // The first vertex counted, not the first read: that may be a frame point.
     ConvertedVertex vertex(ws, ConvertedMemory(ws), ws.vertexCount == 0);
     return readVertexEntity(ws, in, vertex);
 }
-
-bool isZero(double d) { return std::bit_cast<std::uint64_t>(d) == 0; }
-
-bool isClear(const Vertex& v) { return isZero(v.x) && isZero(v.y) && isZero(v.bulge); }
-
-bool isClear(const Element& e) {
-    const ArcGeom& a = e.arc;
-    return e.kind == 0 && isZero(e.stX) && isZero(e.stY) && isZero(e.midX) && isZero(e.midY) &&
-           isZero(e.enX) && isZero(e.enY) && isZero(a.cx) && isZero(a.cy) && isZero(a.sa) &&
-           isZero(a.ea) && isZero(a.ra) && isZero(a.bulge) && isZero(a.arcLen) && e.firstSeg == 0 &&
-           e.segSpan == 0;
-}
-
-// How far a table must be cleared to look fully cleared: at least to `bound`,
-// and on over any entries written beyond it (a stage that shrank its count,
-// or the viewer's loader, which fills vertexList too).
-template <typename Table>
-std::int64_t writtenExtent(const Table& table, std::int64_t bound) {
-    const auto size = static_cast<std::int64_t>(table.size());
-    std::int64_t n = std::clamp<std::int64_t>(bound, 0, size);
-    while (n < size && !isClear(table[static_cast<std::size_t>(n)])) ++n;
-    return n;
-}
-
-std::int64_t countBound(const Workspace& ws) {
-    return std::max({ws.vertexCount, ws.segCount, ws.mergedCount, ws.finalCount}) + 2;
-}
-
-void clearVertices(Workspace& ws) {
-    ws.clearVertexList(writtenExtent(ws.vertexList, countBound(ws)));
-    ws.polylineCurved = false;
-}
-
 
 // The converter makes the polyline's shapes; they become its rows here.
 void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
@@ -106,24 +72,6 @@ void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
 // the end of the drawing itself cuts the drawing.
 void markCut(Workspace& ws) {
     if (ws.placements.empty()) ws.sourceCut = true;
-}
-
-// Every polyline, converted or not, leaves the state as the program started with.
-void resetPolylineState(Workspace& ws) {
-    const std::int64_t bound = countBound(ws);
-    ws.clearVertexList(writtenExtent(ws.vertexList, bound));
-    ws.clearMergedList(writtenExtent(ws.mergedList, bound));
-    ws.clearFinalList(writtenExtent(ws.finalList, bound));
-    ws.vertexCount = 0;
-    ws.segCount = 0;
-    ws.mergedCount = 0;
-    ws.finalCount = 0;
-    ws.polyFlags = 0;
-    ws.seqEndRead = false;
-    ws.lastX = 0;
-    ws.lastY = 0;
-    ws.polylineCurved = false;
-    ws.polylineMirrored = false;
 }
 
 // Reads group code and value pairs up to the next code 0 (or the end of the
@@ -144,12 +92,12 @@ void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N], c
 
 }  // namespace
 
-bool polylineDrawable(const Workspace& ws) {
+bool polylineDrawable(const PolylineReading& ws) {
     if (!ws.polylineIsPath) return false;
     return ws.placements.empty() || !ws.polylineCurved || placementsUniform(ws.placements);
 }
 
-PolylineStart readPolylineStart(Workspace& ws, LineReader& in) {
+PolylineStart readPolylineStart(PolylineReading& ws, LineReader& in) {
     std::int16_t flags = 0;
     Extrusion extrusion;
     double code = 0;
@@ -183,7 +131,7 @@ PolylineStart readPolylineStart(Workspace& ws, LineReader& in) {
 }
 
 void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
-    clearVertices(ws);
+    ws.clearVertices();
     ws.polyFlags = 0;
     ws.seqEndRead = false;
 
@@ -207,11 +155,11 @@ void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conver
         }
         if (ws.seqEndRead && convert) convertIfDrawable(ws, convert);
     }
-    resetPolylineState(ws);
+    ws.endPolyline();
 }
 
 void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
-    clearVertices(ws);
+    ws.clearVertices();
     ws.polyFlags = 0;
     ws.seqEndRead = false;
 
@@ -223,10 +171,10 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     if (!ended) markCut(ws);
     // Without points it is a polyline without vertices, which is not converted.
     if (ended && any && convert) convertIfDrawable(ws, convert);
-    resetPolylineState(ws);
+    ws.endPolyline();
 }
 
-std::optional<Shape> readLineValues(Workspace& ws, LineReader& in, const OtherPair& other) {
+std::optional<Shape> readLineValues(PolylineReading& ws, LineReader& in, const OtherPair& other) {
     static constexpr int codes[] = {10, 20, 11, 21};
     double v[4] = {};
     readKeptCodes(in, codes, v, other);
@@ -237,7 +185,7 @@ std::optional<Shape> readLineValues(Workspace& ws, LineReader& in, const OtherPa
     return Shape{Shape::Line, {v[0], v[1], v[2], v[3], 0}};
 }
 
-std::optional<Shape> readArcAsPlaced(Workspace& ws, LineReader& in, const OtherPair& other) {
+std::optional<Shape> readArcAsPlaced(PolylineReading& ws, LineReader& in, const OtherPair& other) {
     static constexpr int codes[] = {10, 20, 40, 50, 51, 210, 220, 230};
     double v[8] = {0, 0, 0, 0, 0, 0, 0, 1};
     readKeptCodes(in, codes, v, other);
@@ -249,7 +197,7 @@ std::optional<Shape> readArcAsPlaced(Workspace& ws, LineReader& in, const OtherP
     return Shape{Shape::Arc, {v[0], v[1], v[2], v[3], v[4]}};
 }
 
-std::optional<Shape> readArcValues(Workspace& ws, LineReader& in, const OtherPair& other) {
+std::optional<Shape> readArcValues(PolylineReading& ws, LineReader& in, const OtherPair& other) {
     std::optional<Shape> arc = readArcAsPlaced(ws, in, other);
     if (!arc) return arc;
     // Placed angles come out in 0 to 360, so the turn leaves them alone.
@@ -259,7 +207,7 @@ std::optional<Shape> readArcValues(Workspace& ws, LineReader& in, const OtherPai
     return arc;
 }
 
-std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in, const OtherPair& other) {
+std::optional<Shape> readCircleValues(PolylineReading& ws, LineReader& in, const OtherPair& other) {
     static constexpr int codes[] = {10, 20, 40, 210, 220, 230};
     double v[6] = {0, 0, 0, 0, 0, 1};
     readKeptCodes(in, codes, v, other);

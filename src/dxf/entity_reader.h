@@ -32,11 +32,11 @@ enum class PolylineStart {
 
 // Whether the polyline just read can be drawn: a path in the drawing plane (no
 // mesh, not tilted) whose block placement, if any, makes no ellipse of an arc.
-bool polylineDrawable(const Workspace& ws);
+bool polylineDrawable(const PolylineReading& ws);
 
 // Reads those pairs, setting polyFlags from group 70. Shared by every reader
 // of polylines, so that they agree on where a polyline starts and ends.
-PolylineStart readPolylineStart(Workspace& ws, LineReader& in);
+PolylineStart readPolylineStart(PolylineReading& ws, LineReader& in);
 
 // Called just after an "LWPOLYLINE" name line, when lwpolylineToo is set: reads
 // its points into vertexList as the VERTEX entities of a POLYLINE with the same
@@ -52,12 +52,12 @@ using OtherPair = std::function<void(double code, std::string_view value)>;
 // reads it, before it becomes a row; nullopt when its block reference leaves
 // it out (a circle or arc that a non-uniform scale makes an ellipse) or its
 // plane is tilted.
-std::optional<Shape> readLineValues(Workspace& ws, LineReader& in, const OtherPair& other = {});
-std::optional<Shape> readArcValues(Workspace& ws, LineReader& in, const OtherPair& other = {});
-std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in, const OtherPair& other = {});
+std::optional<Shape> readLineValues(PolylineReading& ws, LineReader& in, const OtherPair& other = {});
+std::optional<Shape> readArcValues(PolylineReading& ws, LineReader& in, const OtherPair& other = {});
+std::optional<Shape> readCircleValues(PolylineReading& ws, LineReader& in, const OtherPair& other = {});
 // The ARC with its angles as mirrored and placed, not yet brought into 0 to
 // 360 as readArcValues brings them.
-std::optional<Shape> readArcAsPlaced(Workspace& ws, LineReader& in, const OtherPair& other = {});
+std::optional<Shape> readArcAsPlaced(PolylineReading& ws, LineReader& in, const OtherPair& other = {});
 
 
 // Hands `line` to the matching LINE, ARC or CIRCLE reader, whose entity

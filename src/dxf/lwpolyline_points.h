@@ -20,7 +20,7 @@ namespace arkivo {
 // starts. True when the entity ended before the file did; `any` tells whether
 // it had a point.
 // Its flags and extrusion, which may follow the points, settled before them.
-inline void readLwKind(Workspace& ws, const LineReader& in) {
+inline void readLwKind(PolylineReading& ws, const LineReader& in) {
     LineReader ahead = in.lookAhead();
     std::int16_t flags = 0;
     Extrusion extrusion;
@@ -37,7 +37,7 @@ inline void readLwKind(Workspace& ws, const LineReader& in) {
 }
 
 template <typename Point, typename Emplace>
-bool readLwPoints(Workspace& ws, LineReader& in, Emplace emplace, bool& any) {
+bool readLwPoints(PolylineReading& ws, LineReader& in, Emplace emplace, bool& any) {
     readLwKind(ws, in);
     std::optional<Point> point;
     bool ended = false;

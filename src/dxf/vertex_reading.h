@@ -39,7 +39,7 @@ inline bool nextCode(LineReader& in, double& code) {
 template <typename Memory>
 class VertexReading {
 public:
-    VertexReading(Workspace& ws, Memory memory, bool first)
+    VertexReading(PolylineReading& ws, Memory memory, bool first)
         : ws_(ws),
           memory_(memory),
           saved_(memory_.save()),
@@ -110,7 +110,7 @@ private:
         memory_.keepY(vertex_->y);
     }
 
-    Workspace& ws_;
+    PolylineReading& ws_;
     Memory memory_;
     typename Memory::State saved_;
     bool curvedBefore_;
@@ -127,7 +127,7 @@ private:
 // What a polyline's group 70 and extrusion make of it: closed or not (bit 1
 // alone), a path in the drawing plane or not (a mesh, a tilted plane), seen
 // from below or not.
-inline void settlePolylineKind(Workspace& ws, std::int16_t flags, const Extrusion& extrusion) {
+inline void settlePolylineKind(PolylineReading& ws, std::int16_t flags, const Extrusion& extrusion) {
     constexpr std::int16_t kClosed = 1, k3d = 8, kPolygonMesh = 16, kPolyfaceMesh = 64;
     ws.polyFlags = flags & kClosed;
     // A 3D polyline's vertices are world points whatever its extrusion says.
@@ -143,7 +143,7 @@ enum class VertexEnd { NextVertex, SeqEnd, EndSec, EndOfFile };
 // consumes. A SEQEND sets seqEndRead. At the end of the section the vertex
 // is left unfinished: its polyline is cut.
 template <typename Vertex>
-VertexEnd readVertexEntity(Workspace& ws, LineReader& in, Vertex& vertex) {
+VertexEnd readVertexEntity(PolylineReading& ws, LineReader& in, Vertex& vertex) {
     VertexEnd end = VertexEnd::EndOfFile;
     double code = 0;
     std::string_view value;

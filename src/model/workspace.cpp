@@ -1,6 +1,7 @@
 #include "model/workspace.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace arkivo {
 
@@ -15,6 +16,28 @@ void clearFront(Table& table, std::int64_t upTo) {
 // entry after the last element.
 constexpr std::int64_t kSpareEntries = 8;
 constexpr std::int64_t kStartingRoom = 5000;
+
+bool isZero(double d) { return std::bit_cast<std::uint64_t>(d) == 0; }
+
+bool isClear(const Vertex& v) { return isZero(v.x) && isZero(v.y) && isZero(v.bulge); }
+
+bool isClear(const Element& e) {
+    const ArcGeom& a = e.arc;
+    return e.kind == 0 && isZero(e.stX) && isZero(e.stY) && isZero(e.midX) && isZero(e.midY) &&
+           isZero(e.enX) && isZero(e.enY) && isZero(a.cx) && isZero(a.cy) && isZero(a.sa) &&
+           isZero(a.ea) && isZero(a.ra) && isZero(a.bulge) && isZero(a.arcLen) && e.firstSeg == 0 &&
+           e.segSpan == 0;
+}
+
+// How far a table must be cleared to look fully cleared: at least to `bound`,
+// and on over any entries written beyond it (a stage that shrank its count).
+template <typename Table>
+std::int64_t writtenExtent(const Table& table, std::int64_t bound) {
+    const auto size = static_cast<std::int64_t>(table.size());
+    std::int64_t n = std::clamp<std::int64_t>(bound, 0, size);
+    while (n < size && !isClear(table[static_cast<std::size_t>(n)])) ++n;
+    return n;
+}
 }  // namespace
 
 std::unique_ptr<Workspace> Workspace::create() {
@@ -25,8 +48,12 @@ std::unique_ptr<Workspace> Workspace::create() {
 }
 
 void Workspace::makeRoomFor(std::int64_t vertices) {
+    grownTo(vertexList, std::max<std::int64_t>(vertices, 0) + kSpareEntries);
+    SmoothingTables::makeRoomFor(vertices);
+}
+
+void SmoothingTables::makeRoomFor(std::int64_t vertices) {
     const std::int64_t last = std::max<std::int64_t>(vertices, 0) + kSpareEntries;
-    grownTo(vertexList, last);
     grownTo(chordList, last);
     grownTo(segList, last);
     grownTo(mergedList, last);
@@ -35,9 +62,35 @@ void Workspace::makeRoomFor(std::int64_t vertices) {
     grownTo(runPoints, 3 * last);
 }
 
-void Workspace::clearVertexList(std::int64_t upTo) { clearFront(vertexList, upTo); }
-void Workspace::clearMergedList(std::int64_t upTo) { clearFront(mergedList, upTo); }
-void Workspace::clearFinalList(std::int64_t upTo) { clearFront(finalList, upTo); }
+void SmoothingTables::startPolyline(std::int64_t vertices) {
+    const std::int64_t bound = std::max({convertedVertices_, segCount, mergedCount, finalCount}) + 2;
+    clearMergedList(writtenExtent(mergedList, bound));
+    clearFinalList(writtenExtent(finalList, bound));
+    segCount = 0;
+    mergedCount = 0;
+    finalCount = 0;
+    convertedVertices_ = vertices;
+}
+
+void SmoothingTables::clearMergedList(std::int64_t upTo) { clearFront(mergedList, upTo); }
+void SmoothingTables::clearFinalList(std::int64_t upTo) { clearFront(finalList, upTo); }
+
+void PolylineReading::clearVertexList(std::int64_t upTo) { clearFront(vertexList, upTo); }
+
+void PolylineReading::clearVertices() {
+    clearVertexList(writtenExtent(vertexList, vertexCount + 2));
+    polylineCurved = false;
+}
+
+void PolylineReading::endPolyline() {
+    clearVertices();
+    vertexCount = 0;
+    polyFlags = 0;
+    seqEndRead = false;
+    lastX = 0;
+    lastY = 0;
+    polylineMirrored = false;
+}
 
 void OutputRows::clear() {
     text_.clear();

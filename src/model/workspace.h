@@ -1,5 +1,5 @@
-// The one working state of a conversion: records, tables, counters,
-// conditions, run flags and the result records of the geometry routines.
+// The working state of a conversion: the reader's polyline, the smoothing's
+// tables, the conditions, the run's options and the primitives' memory.
 #pragma once
 
 #include <algorithm>
@@ -155,64 +155,25 @@ T& grownTo(std::vector<T>& table, std::int64_t i) {
     return table[static_cast<std::size_t>(i)];
 }
 
-struct Workspace {
-    static std::unique_ptr<Workspace> create();
+// The reader's state of the polyline being read: its vertices, what its
+// group 70 and plane make of it, the vertex before, and the block references
+// the entity being read stands in. The converter and the viewer each own one.
+struct PolylineReading {
+    PolylineReading() = default;
+    PolylineReading(const PolylineReading&) = delete;
+    PolylineReading& operator=(const PolylineReading&) = delete;
 
-    Workspace() = default;
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    // The tables grow with the drawing; entries past a counter read as
-    // cleared, as the stages expect of them.
+    // Grows with the polyline; entries past vertexCount read as cleared.
     std::vector<Vertex> vertexList;
     std::int64_t vertexCount = 0;
-
-    std::vector<Chord> chordList;
-    std::vector<Element> segList;
-    std::int64_t segCount = 0;  // shared by chordList and segList
-
-    std::vector<Element> mergedList;
-    std::int64_t mergedCount = 0;
-
-    std::vector<Element> finalList;
-    std::int64_t finalCount = 0;
-
-    OutputRows outLines;
 
     // The most entries a table may hold before the drawing is refused as too
     // large; tests set a small one.
     std::int64_t tableLimit = std::numeric_limits<std::int64_t>::max() / 4;
 
-    // What the last polyline was written as, and how many of its elements
-    // the shape guard fitted again from their stretch of source (each noted).
-    std::vector<OutputPiece> polylineOutput;
-    int guardReplaced = 0;
-    std::vector<RefitNote> polylineRefits;
-
-    // The point table of the run being merged into one arc, rebuilt for each
-    // run rather than allocated afresh.
-    std::vector<RunPoint> runPoints;
-
-    Conditions conditions;
-
-    // The geometry primitives' memory and faults.
-    Primitives primitives;
-
-    // Run flags.
     // 1 for a closed polyline (bit 1 of its group 70), else 0: the other
     // bits (linetype generation, curve and spline fit) do not open or close it.
     std::int16_t polyFlags = 0;
-    // LWPOLYLINE entities are smoothed too (an option, off by default).
-    bool lwpolylineToo = false;
-    // The output keeps the rest of the source drawing: only the polylines
-    // change, in their places (an option, off by default).
-    bool keepDrawing = false;
-    // "最大偏差" in mm, 0 for off: an output element that strays farther from
-    // the stretch of the polyline it replaces, either way, is fitted again.
-    double maxDeviation = 0;
-    // "最少要素で近似する": with a maximum deviation above 0, every polyline is
-    // fitted from its vertices with the fewest lines and arcs, no stages.
-    bool fewest = false;
     // The drawing ended inside a polyline, neither by its SEQEND nor by an
     // ENDSEC: a cut file, whose conversion would lose that polyline.
     bool sourceCut = false;
@@ -236,14 +197,12 @@ struct Workspace {
     bool polylineIsPath = true;
     bool polylineMirrored = false;
 
-    // Polyline reader state that outlives one polyline.
+    // Reader state that outlives one polyline.
     bool seqEndRead = false;
     std::int16_t bulgeCount = 0;
     double lastX = 0;
     double lastY = 0;
 
-    // Room in every smoothing table for a polyline of `vertices` vertices.
-    void makeRoomFor(std::int64_t vertices);
     // Counts one more entry of a table, refusing the drawing past tableLimit.
     void checkCount(std::int64_t count) const {
         if (count > tableLimit) throw DrawingTooLarge{};
@@ -253,8 +212,87 @@ struct Workspace {
     // Callers that know how far a table was written pass that bound, so that
     // a drawing of many small polylines does not wipe megabytes per polyline.
     void clearVertexList(std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
+    // Clears every vertex written since the last polyline, and whether one
+    // had a bulge.
+    void clearVertices();
+    // Leaves the polyline state as a fresh reader has it, ready for the next
+    // polyline; the block references and the pass's counts stay.
+    void endPolyline();
+};
+
+// The tables the smoothing fills for one polyline. A stage may read an entry
+// past a counter and expects it cleared: the smoothing clears what the
+// polyline before wrote when it starts on the next.
+struct SmoothingTables {
+    SmoothingTables() = default;
+    SmoothingTables(const SmoothingTables&) = delete;
+    SmoothingTables& operator=(const SmoothingTables&) = delete;
+
+    std::vector<Chord> chordList;
+    std::vector<Element> segList;
+    std::int64_t segCount = 0;  // shared by chordList and segList
+
+    std::vector<Element> mergedList;
+    std::int64_t mergedCount = 0;
+
+    std::vector<Element> finalList;
+    std::int64_t finalCount = 0;
+
+    // What the last polyline was written as, and how many of its elements
+    // the shape guard fitted again from their stretch of source (each noted).
+    std::vector<OutputPiece> polylineOutput;
+    int guardReplaced = 0;
+    std::vector<RefitNote> polylineRefits;
+
+    // The point table of the run being merged into one arc, rebuilt for each
+    // run rather than allocated afresh.
+    std::vector<RunPoint> runPoints;
+
+    // Room in every table for a polyline of `vertices` vertices.
+    void makeRoomFor(std::int64_t vertices);
+    // Before a polyline of `vertices` vertices is converted: clears what the
+    // polyline converted before wrote, and the counts.
+    void startPolyline(std::int64_t vertices);
+
     void clearMergedList(std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
     void clearFinalList(std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
+
+private:
+    // The vertices of the polyline converted last, which bound what it wrote.
+    std::int64_t convertedVertices_ = 0;
+};
+
+// A conversion's state: the reader's, the smoothing's, and what the run
+// sets and collects.
+struct Workspace : PolylineReading, SmoothingTables {
+    static std::unique_ptr<Workspace> create();
+
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    OutputRows outLines;
+
+    Conditions conditions;
+
+    // The geometry primitives' memory and faults.
+    Primitives primitives;
+
+    // LWPOLYLINE entities are smoothed too (an option, off by default).
+    bool lwpolylineToo = false;
+    // The output keeps the rest of the source drawing: only the polylines
+    // change, in their places (an option, off by default).
+    bool keepDrawing = false;
+    // "最大偏差" in mm, 0 for off: an output element that strays farther from
+    // the stretch of the polyline it replaces, either way, is fitted again.
+    double maxDeviation = 0;
+    // "最少要素で近似する": with a maximum deviation above 0, every polyline is
+    // fitted from its vertices with the fewest lines and arcs, no stages.
+    bool fewest = false;
+
+    // Room in the vertex table and every smoothing table for a polyline of
+    // `vertices` vertices.
+    void makeRoomFor(std::int64_t vertices);
 };
 
 }  // namespace arkivo

@@ -5,6 +5,7 @@
 namespace arkivo {
 
 void convertPolyline(Workspace& ws) {
+    ws.startPolyline(ws.vertexCount);
     if (ws.fewest && ws.maxDeviation > 0) {
         fitWholePolyline(ws);
         return;

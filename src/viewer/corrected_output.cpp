@@ -47,10 +47,12 @@ std::vector<FileArc> fileArcs(Workspace& ws, std::string_view text) {
     ViewerState scratch(ws);
     scratch.loadColour = kConvertedColour;
     std::vector<FileArc> arcs;
+    // Its own walk: the converter's reading is left as its last pass left it.
+    PolylineReading walk;
     LineReader in = LineReader::borrowing(text);
-    forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
+    forEachDrawnEntity(walk, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name != "ARC") return std::nullopt;
-        FileArc arc{from.position(), !ws.placements.empty(), {}};
+        FileArc arc{from.position(), !walk.placements.empty(), {}};
         const std::int64_t before = scratch.rowCount;
         readArcEntity(scratch, from);
         if (scratch.rowCount > before) {
@@ -59,7 +61,6 @@ std::vector<FileArc> fileArcs(Workspace& ws, std::string_view text) {
         }
         return ReaderEnd::AtName;
     });
-    ws.placements.clear();
     return arcs;
 }
 

@@ -43,7 +43,7 @@ Row& madeRow(std::vector<Row>& table, std::int64_t i) {
 
 // The row the next item goes to.
 ViewRow& nextRow(ViewerState& vs) {
-    vs.reading->checkCount(vs.rowCount + 1);
+    vs.reading.checkCount(vs.rowCount + 1);
     madeRow(vs.screenTable, vs.rowCount);
     return madeRow(vs.viewTable, vs.rowCount);
 }
@@ -96,7 +96,7 @@ ShapeRow readShapeRow(ViewerState& vs, LineReader& in, double kind, Read read) {
     ViewRow& r = nextRow(vs);
     r[col::kColour] = kNoColour;
     const bool anyPair = !in.atEnd();
-    std::optional<Shape> shape = read(*vs.reading, in, keptPairs(vs, r));
+    std::optional<Shape> shape = read(vs.reading, in, keptPairs(vs, r));
     markKind(r, anyPair, kind);
     // An entity left out leaves no trace in the row it was read into.
     if (!shape) r = ViewRow{};
@@ -129,7 +129,7 @@ private:
 using ViewerVertex = VertexReading<ViewerMemory>;
 
 VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
-    Workspace& ws = *vs.reading;
+    PolylineReading& ws = vs.reading;
     ViewerVertex v(ws, ViewerMemory(vs), ws.vertexCount == 0);
     return readVertexEntity(ws, in, v);
 }
@@ -148,16 +148,6 @@ void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
     zeroColumns(r, col::kCx, col::kRadius);
     setSegmentMeasures(r);
     commitRow(vs);
-}
-
-void resetVertices(Workspace& ws) {
-    // Everything this reader wrote lies at or below vertexCount.
-    ws.clearVertexList(std::max<std::int64_t>(ws.vertexCount, 0) + 1);
-    ws.vertexCount = 0;
-    ws.polyFlags = 0;
-    ws.seqEndRead = false;
-    ws.polylineCurved = false;
-    ws.polylineMirrored = false;
 }
 
 void normaliseArcAngles(double& sa, double& ea) {
@@ -246,9 +236,8 @@ void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices) {
         notices.push_back({std::move(verdict.message), messages::kReadFaultTitle});
         return;
     }
-    // Read by the converter's options, into the viewer's own tables.
-    Workspace& ws = *vs.reading;
-    ws.lwpolylineToo = vs.ws.lwpolylineToo;
+    // Read by the converter's options, into the viewer's own reading.
+    PolylineReading& ws = vs.reading;
     ws.tableLimit = vs.ws.tableLimit;
     // A drawing too large for the memory there is adds nothing; the other
     // drawing and the program go on.
@@ -266,7 +255,7 @@ void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices) {
     } catch (const std::bad_alloc&) {
         refuse();
     }
-    resetVertices(ws);
+    ws.endPolyline();
     ws.placements.clear();
 }
 
@@ -284,14 +273,14 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
         });
     }
 
-    Workspace& ws = *vs.reading;
+    PolylineReading& ws = vs.reading;
     LineReader in = LineReader::borrowing(content);
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name == "POLYLINE") {
             readPolylineEntity(vs, from);
             return ReaderEnd::AtCode;
         }
-        if (ws.lwpolylineToo && name == "LWPOLYLINE")
+        if (vs.ws.lwpolylineToo && name == "LWPOLYLINE")
             readLwPolylineEntity(vs, from);
         else if (name == "LINE")
             readLineEntity(vs, from);
@@ -402,8 +391,8 @@ void skipTextEntity(ViewerState&, LineReader& in) {
 }
 
 void readPolylineEntity(ViewerState& vs, LineReader& in) {
-    Workspace& ws = *vs.reading;
-    resetVertices(ws);
+    PolylineReading& ws = vs.reading;
+    ws.endPolyline();
 
     const bool hasVertices = readPolylineStart(ws, in) == PolylineStart::Vertices;
 
@@ -418,24 +407,24 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
         }
         if (ws.seqEndRead && polylineDrawable(ws)) addPolylineSegments(vs);
     }
-    resetVertices(ws);
+    ws.endPolyline();
 }
 
 void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
-    Workspace& ws = *vs.reading;
-    resetVertices(ws);
+    PolylineReading& ws = vs.reading;
+    ws.endPolyline();
     bool any = false;
     const bool ended = readLwPoints<ViewerVertex>(
         ws, in, [&](std::optional<ViewerVertex>& p, bool first) { p.emplace(ws, ViewerMemory(vs), first); },
         any);
     if (ended && polylineDrawable(ws)) addPolylineSegments(vs);
-    resetVertices(ws);
+    ws.endPolyline();
 }
 
 void readViewerVertex(ViewerState& vs, LineReader& in) { readOneVertex(vs, in); }
 
 void addPolylineSegments(ViewerState& vs) {
-    const Workspace& ws = *vs.reading;
+    const PolylineReading& ws = vs.reading;
     const std::int64_t n = ws.vertexCount;
     for (std::int64_t i = 0; i + 1 < n; ++i)
         addSegmentRow(vs, ws.vertexList[static_cast<std::size_t>(i)],

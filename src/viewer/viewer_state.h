@@ -126,7 +126,7 @@ struct ViewerState {
     // Made next to the converter's workspace, whose options it loads by.
     static std::unique_ptr<ViewerState> create(Workspace& ws);
 
-    explicit ViewerState(Workspace& w) : ws(w), reading(std::make_unique<Workspace>()) {}
+    explicit ViewerState(Workspace& w) : ws(w) {}
     ViewerState(const ViewerState&) = delete;
     ViewerState& operator=(const ViewerState&) = delete;
 
@@ -135,9 +135,8 @@ struct ViewerState {
     // routines the arc adjuster shares with the run.
     Workspace& ws;
     // The viewer's own reading: the vertices of the polyline being read and
-    // the block references the entity being read stands in. The converter's
-    // tables are never written by the viewer.
-    std::unique_ptr<Workspace> reading;
+    // the block references the entity being read stands in.
+    PolylineReading reading;
 
     // Both tables grow with the drawings, row for row, from a first stretch
     // of cleared rows that always exists (the point row and the extents'

@@ -330,20 +330,11 @@ TEST(entity_reader, a_polyline_without_vertices_ends_at_its_seqend) {
 
 TEST(entity_reader, every_polyline_starts_from_a_clean_state) {
     Fixture f;
-    // Left over from an earlier use of the tables (the viewer fills vertexList too).
+    // Left over from an earlier use of the vertex table.
     for (int i = 0; i < 50; ++i) f.ws->vertexList[static_cast<std::size_t>(i)] = {9, 9, 9};
     int calls = 0;
     const PolylineConverter convert = [&](Workspace& ws) {
         ++calls;
-        // A conversion may write past the counts it leaves behind.
-        for (int i = 0; i < 6; ++i) {
-            ws.mergedList[static_cast<std::size_t>(i)].kind = 1;
-            ws.mergedList[static_cast<std::size_t>(i)].arc.ra = 7;
-            ws.finalList[static_cast<std::size_t>(i)].enX = 7;
-        }
-        ws.segCount = 3;
-        ws.mergedCount = 4;
-        ws.finalCount = 2;
         if (calls == 2) {
             EXPECT_EQ(ws.vertexCount, 2);  // (2, 2) again is not a duplicate across polylines
             EXPECT_EQ(ws.vertexList[0].x, 2);
@@ -358,14 +349,8 @@ TEST(entity_reader, every_polyline_starts_from_a_clean_state) {
         SCOPED_TRACE(i);
         EXPECT_EQ(f.ws->vertexList[i].x, 0);
         EXPECT_EQ(f.ws->vertexList[i].bulge, 0);
-        EXPECT_EQ(f.ws->mergedList[i].kind, 0);
-        EXPECT_EQ(f.ws->mergedList[i].arc.ra, 0);
-        EXPECT_EQ(f.ws->finalList[i].enX, 0);
     }
     EXPECT_EQ(f.ws->vertexCount, 0);
-    EXPECT_EQ(f.ws->segCount, 0);
-    EXPECT_EQ(f.ws->mergedCount, 0);
-    EXPECT_EQ(f.ws->finalCount, 0);
     EXPECT_EQ(f.ws->polyFlags, 0);
     EXPECT_EQ(f.ws->lastX, 0);
     EXPECT_EQ(f.ws->lastY, 0);

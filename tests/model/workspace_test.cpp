@@ -56,5 +56,29 @@ TEST(workspace, a_bounded_clear_stops_at_its_bound) {
     EXPECT_EQ(ws->vertexList[3].x, 1);
 }
 
+TEST(workspace, a_polyline_starts_from_tables_cleared_of_the_one_before) {
+    auto ws = Workspace::create();
+    ws->startPolyline(3);
+    // The polyline before may write past the counts it leaves behind.
+    for (std::size_t i = 0; i < 6; ++i) {
+        ws->mergedList[i].kind = 1;
+        ws->mergedList[i].arc.ra = 7;
+        ws->finalList[i].enX = 7;
+    }
+    ws->segCount = 3;
+    ws->mergedCount = 4;
+    ws->finalCount = 2;
+    ws->startPolyline(2);
+    for (std::size_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ws->mergedList[i].kind, 0);
+        EXPECT_EQ(ws->mergedList[i].arc.ra, 0);
+        EXPECT_EQ(ws->finalList[i].enX, 0);
+    }
+    EXPECT_EQ(ws->segCount, 0);
+    EXPECT_EQ(ws->mergedCount, 0);
+    EXPECT_EQ(ws->finalCount, 0);
+}
+
 }  // namespace
 }  // namespace arkivo

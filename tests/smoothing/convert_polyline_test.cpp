@@ -137,7 +137,32 @@ TEST_F(ConvertPolyline, every_polyline_of_a_drawing_is_converted_between_carried
     EXPECT_EQ(row(3)[8], "5.000000");
     EXPECT_EQ(row(3)[12], "10.000000");
     EXPECT_EQ(ws->vertexCount, 0);
-    EXPECT_EQ(ws->mergedCount, 0);
+}
+
+// What one polyline leaves in the tables never reaches the next: each comes
+// out as it does from a fresh workspace.
+TEST_F(ConvertPolyline, a_polyline_converts_alike_after_any_other) {
+    std::vector<Point> wave;
+    for (int k = 0; k < 400; ++k) wave.push_back({0.5 * k, 20 * std::sin(0.05 * k), 0});
+    std::vector<Point> bulged = circlePoints(90, 0, 0, 30);
+    for (Point& p : bulged) p.bulge = 0.05;
+    const std::string before[] = {polylineText(circlePoints(200, 50, 50, 40), 1), polylineText(wave, 0),
+                                  polylineText(bulged, 1, true)};
+    const std::string after[] = {polylineText({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 0),
+                                 polylineText(circlePoints(12, 5, 5, 3), 0),
+                                 polylineText({{0, 0, 0.4}, {4, 0, 0}, {4, 3, 0.2}}, 1, true)};
+    for (const std::string& second : after) {
+        scan(drawing(second));
+        const std::string alone(ws->outLines.text());
+        for (const std::string& first : before) {
+            ws = Workspace::create();
+            scan(drawing(first + second));
+            const std::string_view both = ws->outLines.text();
+            ASSERT_GE(both.size(), alone.size());
+            EXPECT_EQ(both.substr(both.size() - alone.size()), alone);
+        }
+        ws = Workspace::create();
+    }
 }
 
 // 2990 segments along a gentle curve, then 10 straight ones: the straight

@@ -31,7 +31,7 @@ struct viewer_blocks : ::testing::Test {
         Notices notices;
         loadDrawing(*vs, dir.write("one.dxf", text), notices);
         showNotices(tk, notices);
-        EXPECT_TRUE(vs->reading->placements.empty());
+        EXPECT_TRUE(vs->reading.placements.empty());
         return {vs->viewTable.begin(), vs->viewTable.begin() + vs->rowCount};
     }
 };
