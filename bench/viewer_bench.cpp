@@ -191,7 +191,7 @@ struct Pair {
         if (runConversion(*ws, store, view, backup, {"20", "50", "1000", "3"}, options).outcome !=
             RunOutcome::Written)
             std::abort();
-        loadViewer(*vs, window, backup, "");
+        if (!loadViewer(*vs, window, backup, "").empty()) std::abort();
     }
     ~Pair() {
         std::error_code ec;
@@ -321,12 +321,13 @@ void loadPair(benchmark::State& state) {
     // find them grown, as the window's state does from its second drawing on.
     const double firstRead =
         timeOf([&] { benchmark::DoNotOptimize(splitLines(p.backup) + splitLines(p.converted)); });
-    const double firstLoad = timeOf([&] { loadViewer(*vs, window, p.backup, ""); });
+    const double firstLoad = timeOf([&] { benchmark::DoNotOptimize(loadViewer(*vs, window, p.backup, "")); });
     state.counters["first_load_to_reading"] = firstLoad / firstRead;
     Times load, read;
     for (auto _ : state) {
         read.add(timeOf([&] { benchmark::DoNotOptimize(splitLines(p.backup) + splitLines(p.converted)); }));
-        state.SetIterationTime(load.add(timeOf([&] { loadViewer(*vs, window, p.backup, ""); })));
+        state.SetIterationTime(
+            load.add(timeOf([&] { benchmark::DoNotOptimize(loadViewer(*vs, window, p.backup, "")); })));
     }
     state.counters["rows"] = static_cast<double>(vs->rowCount);
     state.counters["ratio_to_reading"] = load / read;

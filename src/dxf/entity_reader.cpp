@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -128,17 +129,16 @@ void resetPolylineState(Workspace& ws) {
 // Reads group code and value pairs up to the next code 0 (or the end of the
 // text), keeping the values of `codes` as numbers; the rest is passed over.
 template <std::size_t N>
-void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N]) {
+void readKeptCodes(LineReader& in, const int (&codes)[N], double (&values)[N], const OtherPair& other) {
     double code = 0;
     std::string_view value;
     while (nextCode(in, code)) {
         if (code == 0 || !in.next(value)) return;
-        for (std::size_t i = 0; i < N; ++i) {
-            if (code == codes[i]) {
-                values[i] = readNumber(value);
-                break;
-            }
-        }
+        const auto kept = std::find(std::begin(codes), std::end(codes), code);
+        if (kept != std::end(codes))
+            values[kept - std::begin(codes)] = readNumber(value);
+        else if (other)
+            other(code, value);
     }
 }
 
@@ -226,10 +226,10 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     resetPolylineState(ws);
 }
 
-std::optional<Shape> readLineValues(Workspace& ws, LineReader& in) {
+std::optional<Shape> readLineValues(Workspace& ws, LineReader& in, const OtherPair& other) {
     static constexpr int codes[] = {10, 20, 11, 21};
     double v[4] = {};
-    readKeptCodes(in, codes, v);
+    readKeptCodes(in, codes, v, other);
     if (!ws.placements.empty()) {
         placePoint(ws.placements, v[0], v[1]);
         placePoint(ws.placements, v[2], v[3]);
@@ -237,25 +237,32 @@ std::optional<Shape> readLineValues(Workspace& ws, LineReader& in) {
     return Shape{Shape::Line, {v[0], v[1], v[2], v[3], 0}};
 }
 
-std::optional<Shape> readArcValues(Workspace& ws, LineReader& in) {
+std::optional<Shape> readArcAsPlaced(Workspace& ws, LineReader& in, const OtherPair& other) {
     static constexpr int codes[] = {10, 20, 40, 50, 51, 210, 220, 230};
     double v[8] = {0, 0, 0, 0, 0, 0, 0, 1};
-    readKeptCodes(in, codes, v);
+    readKeptCodes(in, codes, v, other);
     const Plane plane = Extrusion{v[5], v[6], v[7]}.plane();
     if (plane == Plane::Tilted) return std::nullopt;
     if (plane == Plane::Mirrored) mirrorArc(v[0], v[3], v[4]);
-    // Placed angles come out in 0 to 360, so the turn below leaves them alone.
     if (!ws.placements.empty() && !placeArc(ws.placements, v[0], v[1], v[2], v[3], v[4]))
         return std::nullopt;
-    if (v[3] < 0) v[3] += 360;
-    if (v[4] < 0) v[4] += 360;
     return Shape{Shape::Arc, {v[0], v[1], v[2], v[3], v[4]}};
 }
 
-std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in) {
+std::optional<Shape> readArcValues(Workspace& ws, LineReader& in, const OtherPair& other) {
+    std::optional<Shape> arc = readArcAsPlaced(ws, in, other);
+    if (!arc) return arc;
+    // Placed angles come out in 0 to 360, so the turn leaves them alone.
+    double* v = arc->values;
+    if (v[3] < 0) v[3] += 360;
+    if (v[4] < 0) v[4] += 360;
+    return arc;
+}
+
+std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in, const OtherPair& other) {
     static constexpr int codes[] = {10, 20, 40, 210, 220, 230};
     double v[6] = {0, 0, 0, 0, 0, 1};
-    readKeptCodes(in, codes, v);
+    readKeptCodes(in, codes, v, other);
     const Plane plane = Extrusion{v[3], v[4], v[5]}.plane();
     if (plane == Plane::Tilted) return std::nullopt;
     if (plane == Plane::Mirrored) v[0] = negated(v[0]);

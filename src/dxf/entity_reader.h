@@ -44,12 +44,20 @@ PolylineStart readPolylineStart(Workspace& ws, LineReader& in);
 // ends it.
 void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
+// A group pair of a LINE, ARC or CIRCLE that its reader passes over, for a
+// caller that keeps more of the entity (the viewer: layer, linetype, colour).
+using OtherPair = std::function<void(double code, std::string_view value)>;
+
 // Called just after the entity name: the LINE, ARC or CIRCLE as its reader
 // reads it, before it becomes a row; nullopt when its block reference leaves
-// it out (a circle or arc that a non-uniform scale makes an ellipse).
-std::optional<Shape> readLineValues(Workspace& ws, LineReader& in);
-std::optional<Shape> readArcValues(Workspace& ws, LineReader& in);
-std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in);
+// it out (a circle or arc that a non-uniform scale makes an ellipse) or its
+// plane is tilted.
+std::optional<Shape> readLineValues(Workspace& ws, LineReader& in, const OtherPair& other = {});
+std::optional<Shape> readArcValues(Workspace& ws, LineReader& in, const OtherPair& other = {});
+std::optional<Shape> readCircleValues(Workspace& ws, LineReader& in, const OtherPair& other = {});
+// The ARC with its angles as mirrored and placed, not yet brought into 0 to
+// 360 as readArcValues brings them.
+std::optional<Shape> readArcAsPlaced(Workspace& ws, LineReader& in, const OtherPair& other = {});
 
 
 // Hands `line` to the matching LINE, ARC or CIRCLE reader, whose entity

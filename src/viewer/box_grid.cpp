@@ -26,8 +26,8 @@ void BoxGrid::reset() {
     everywhere_.clear();
 }
 
-void BoxGrid::build(const std::vector<Entry>& entries) {
-    reset();
+// The grid's corner and cell size from the finite boxes; no cells when none.
+void BoxGrid::fitCells(const std::vector<Entry>& entries) {
     double minX = 0, minY = 0, maxX = 0, maxY = 0, sides = 0;
     std::size_t finite = 0;
     for (const Entry& e : entries) {
@@ -40,10 +40,7 @@ void BoxGrid::build(const std::vector<Entry>& entries) {
         sides += (static_cast<double>(e.right) - e.left) + (static_cast<double>(e.bottom) - e.top);
         ++finite;
     }
-    if (finite == 0) {
-        for (const Entry& e : entries) everywhere_.push_back(e.item);
-        return;
-    }
+    if (finite == 0) return;
     // About the size of a box: each box then fills a few cells. No more
     // cells than a few per item.
     const double width = maxX - minX + 1, height = maxY - minY + 1;
@@ -54,21 +51,23 @@ void BoxGrid::build(const std::vector<Entry>& entries) {
     top_ = minY;
     columns_ = static_cast<std::int64_t>(width / cell_) + 1;
     rows_ = static_cast<std::int64_t>(height / cell_) + 1;
+}
 
-    struct Span {
-        std::int64_t x0, y0, x1, y1;
-    };
-    const auto spanOf = [&](const Entry& e) {
-        return Span{static_cast<std::int64_t>((e.left - left_) / cell_), static_cast<std::int64_t>((e.top - top_) / cell_),
-                    std::min(columns_ - 1, static_cast<std::int64_t>((e.right - left_) / cell_)),
-                    std::min(rows_ - 1, static_cast<std::int64_t>((e.bottom - top_) / cell_))};
-    };
-    const auto gridded = [&](const Entry& e, Span& s) {
-        if (!finiteBox(e)) return false;
-        s = spanOf(e);
-        return static_cast<double>(s.x1 - s.x0 + 1) * static_cast<double>(s.y1 - s.y0 + 1) <= kMostCellsPerItem;
-    };
+bool BoxGrid::gridded(const Entry& e, Span& s) const {
+    if (!finiteBox(e)) return false;
+    s = Span{static_cast<std::int64_t>((e.left - left_) / cell_), static_cast<std::int64_t>((e.top - top_) / cell_),
+             std::min(columns_ - 1, static_cast<std::int64_t>((e.right - left_) / cell_)),
+             std::min(rows_ - 1, static_cast<std::int64_t>((e.bottom - top_) / cell_))};
+    return static_cast<double>(s.x1 - s.x0 + 1) * static_cast<double>(s.y1 - s.y0 + 1) <= kMostCellsPerItem;
+}
 
+void BoxGrid::build(const std::vector<Entry>& entries) {
+    reset();
+    fitCells(entries);
+    if (columns_ == 0) {
+        for (const Entry& e : entries) everywhere_.push_back(e.item);
+        return;
+    }
     std::vector<std::size_t> counts(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
     Span s{};
     for (const Entry& e : entries) {
@@ -103,6 +102,24 @@ BoxGrid::Candidates BoxGrid::at(float x, float y) const {
     const auto cell = static_cast<std::size_t>(static_cast<std::int64_t>(gy) * columns_ + static_cast<std::int64_t>(gx));
     c.inCell = std::span<const std::uint32_t>(items_).subspan(starts_[cell], starts_[cell + 1] - starts_[cell]);
     return c;
+}
+
+void BoxGrid::collect(float left, float top, float right, float bottom, std::vector<std::uint32_t>& out) const {
+    out.insert(out.end(), everywhere_.begin(), everywhere_.end());
+    if (columns_ == 0 || !(left <= right && top <= bottom)) return;
+    // Clamped in double: a box far off the grid reaches no cell.
+    const double x0 = std::max(0.0, std::floor((left - left_) / cell_));
+    const double y0 = std::max(0.0, std::floor((top - top_) / cell_));
+    const double x1 = std::min(static_cast<double>(columns_ - 1), std::floor((right - left_) / cell_));
+    const double y1 = std::min(static_cast<double>(rows_ - 1), std::floor((bottom - top_) / cell_));
+    if (!(x0 <= x1 && y0 <= y1)) return;
+    for (auto y = static_cast<std::int64_t>(y0); y <= static_cast<std::int64_t>(y1); ++y) {
+        const auto row = static_cast<std::size_t>(y * columns_);
+        const std::size_t from = starts_[row + static_cast<std::size_t>(x0)];
+        const std::size_t to = starts_[row + static_cast<std::size_t>(x1) + 1];
+        out.insert(out.end(), items_.begin() + static_cast<std::ptrdiff_t>(from),
+                   items_.begin() + static_cast<std::ptrdiff_t>(to));
+    }
 }
 
 }  // namespace arkivo

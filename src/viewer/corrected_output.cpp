@@ -19,7 +19,6 @@
 #include "dxf/file_ops.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
-#include "platform/toolkit.h"
 #include "viewer/drawing.h"
 #include "viewer/picking.h"
 
@@ -150,14 +149,10 @@ std::string correctedDrawing(const ViewerState& vs) {
     return out;
 }
 
-void writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store) {
-    Toolkit& tk = vs.ws.toolkit;
+CorrectedWrite writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store) {
     const std::string& path = vs.correctedPath;
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(path)) {
-        tk.messageBox(messages::cannotWrite(path, EACCES), messages::kWriteFaultTitle);
-        return;
-    }
+    if (writeProtected(path)) return {{{messages::cannotWrite(path, EACCES), messages::kWriteFaultTitle}}};
     // A file that keeps the rest of its drawing is changed only where arcs were adjusted.
     std::string header;
     appendHeader(header);
@@ -165,17 +160,11 @@ void writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store) {
     const bool kept = current.content && !current.content->starts_with(header);
     const FileWrite written = writeFile(path, kept ? keptCorrected(vs, *current.content) : correctedDrawing(vs));
     if (written.stamp) rememberWritten(store, *written.stamp);
-    if (written.error != 0) {
-        tk.messageBox(messages::cannotWrite(path, written.error), messages::kWriteFaultTitle);
-        return;
-    }
+    if (written.error != 0) return {{{messages::cannotWrite(path, written.error), messages::kWriteFaultTitle}}};
     remarkRows(vs);
     win.canvas().clear();
     refreshView(vs, win);
-    tk.messageBox("正常に" + path + "に上書きされました。", "修正完了");
-    tk.beep();
-    win.canvas().clear();
-    refreshView(vs, win);
+    return {{{"正常に" + path + "に上書きされました。", "修正完了", true}}, true};
 }
 
 }  // namespace arkivo

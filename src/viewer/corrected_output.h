@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/settings_store.h"
+#include "viewer/notices.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 
@@ -14,9 +15,16 @@ namespace arkivo {
 // of the converted drawing in table order, the trailer.
 std::string correctedDrawing(const ViewerState& vs);
 
-// Writes correctedDrawing to correctedPath and says so, remembering it in
-// `store` among the files the program wrote; a path that cannot be written is
-// reported and left as it was, and the table is not changed.
-void writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store);
+// What "出力" did: the message to show, and whether the file was written
+// (the window then draws the rows again once the message is closed).
+struct CorrectedWrite {
+    Notices notices;
+    bool written = false;
+};
+
+// Writes correctedDrawing to correctedPath, remembering it in `store` among
+// the files the program wrote, and draws the re-marked rows; a path that
+// cannot be written is left as it was, and the table is not changed.
+[[nodiscard]] CorrectedWrite writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store);
 
 }  // namespace arkivo

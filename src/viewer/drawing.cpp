@@ -8,7 +8,6 @@
 #include "model/angles.h"
 #include "model/number_text.h"
 #include "model/single.h"
-#include "platform/toolkit.h"
 
 namespace arkivo {
 
@@ -234,13 +233,11 @@ void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i) {
 }
 
 
-void toggleGrid(ViewerState& vs, ViewerWindow& win) {
-    Toolkit& tk = vs.ws.toolkit;
+Notices toggleGrid(ViewerState& vs, ViewerWindow& win) {
     const float v = toSingle(readNumber(win.gridWidthText()));
     if (v < 0.2f || v > 1) {
-        tk.messageBox("0.2ミリ以上１ミリ以下を指定してください。", kGridFaultTitle);
         win.setGridWidthText("1");
-        return;
+        return {{"0.2ミリ以上１ミリ以下を指定してください。", kGridFaultTitle}};
     }
 
     Canvas& canvas = win.canvas();
@@ -257,9 +254,8 @@ void toggleGrid(ViewerState& vs, ViewerWindow& win) {
             spacing = roundHalfEven(std::floor(perPixel * 10.0 + 0.5) / 10);
         }
         if (!(spacing > 0) || !std::isfinite(spacing)) {
-            tk.messageBox("表示画面が大きすぎます。", kGridFaultTitle);
             win.setGridButtonCaption(kGridShow);
-            return;
+            return {{"表示画面が大きすぎます。", kGridFaultTitle}};
         }
         const float left = static_cast<float>(-win.canvasLeft());
         const float top = static_cast<float>(-win.canvasTop());
@@ -275,6 +271,7 @@ void toggleGrid(ViewerState& vs, ViewerWindow& win) {
         }
     }
     refreshView(vs, win);
+    return {};
 }
 
 }  // namespace arkivo

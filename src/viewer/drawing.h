@@ -4,6 +4,7 @@
 #pragma once
 
 #include "viewer/canvas.h"
+#include "viewer/notices.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 
@@ -26,8 +27,9 @@ void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i);
 void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i);
 void writeCircle(ViewerState& vs, Canvas& canvas, std::int64_t i);
 
-// The grid button and the Enter key in the grid width box.
-void toggleGrid(ViewerState& vs, ViewerWindow& win);
+// The grid button and the Enter key in the grid width box; a width refused
+// is returned for the window to show.
+[[nodiscard]] Notices toggleGrid(ViewerState& vs, ViewerWindow& win);
 
 // The grid button's two captions.
 inline constexpr const char* kGridShow = "表示";

@@ -2,22 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace arkivo {
-
-PixelBox boundsOf(const DrawOp& op) {
-    switch (op.kind) {
-        case DrawOp::Pixel:
-            return {op.x1 - 1, op.y1 - 1, op.x1 + 2, op.y1 + 2};
-        case DrawOp::Line:
-            return {std::min(op.x1, op.x2) - 1, std::min(op.y1, op.y2) - 1,
-                    std::max(op.x1, op.x2) + 2, std::max(op.y1, op.y2) + 2};
-        case DrawOp::Circle:
-        case DrawOp::Arc:
-            break;
-    }
-    return {op.x1 - op.r - 1, op.y1 - op.r - 1, op.x1 + op.r + 2, op.y1 + op.r + 2};
-}
 
 namespace {
 
@@ -27,19 +14,24 @@ bool sameOp(const DrawOp& a, const DrawOp& b) { return std::memcmp(&a, &b, sizeo
 
 }  // namespace
 
-void DrawingList::changed(bool everything, const PixelBox* box) {
+void DrawingList::logCover(const DrawOp& op) {
+    for (const PixelBox& b : coverOf(op)) changes_.push_back({revision_, b, false});
+}
+
+void DrawingList::changed(bool everything) {
     ++revision_;
-    // A long run of small changes costs more to look up than to repaint.
-    if (changes_.size() >= 4 * kMostChangedOps) {
-        changes_.clear();
-        passing_.clear();
-        changesFrom_ = revision_;
-        return;
+    // The log keeps the latest changes only: a picture from before them is
+    // repainted as a whole.
+    constexpr std::size_t kMostLogged = 64 * kMostChangedOps;
+    if (changes_.size() >= kMostLogged) {
+        std::size_t cut = changes_.size() / 2;
+        const std::uint64_t upTo = changes_[cut - 1].revision;
+        while (cut < changes_.size() && changes_[cut].revision == upTo) ++cut;
+        changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::erase_if(passing_, [&](std::uint64_t r) { return r < upTo; });
+        changesFrom_ = upTo;
     }
-    if (everything)
-        changes_.push_back({revision_, kWholeCanvas, true});
-    else if (box)
-        changes_.push_back({revision_, *box, false});
+    if (everything) changes_.push_back({revision_, kWholeCanvas, true});
 }
 
 std::optional<std::vector<PixelBox>> DrawingList::changedSince(std::uint64_t revision) const {
@@ -59,6 +51,7 @@ void DrawingList::clear() {
     const bool drawn = !ops_.empty();
     if (drawn) {
         shelf_.swap(ops_);
+        indexed_ = indexed_ == Indexed::Ops ? Indexed::Shelf : Indexed::Nothing;
         shelved_ = true;
         shelfPassAtEnd_ = lastPassAtEnd_;
         shelfPassStart_ = lastPassStart_;
@@ -77,6 +70,7 @@ void DrawingList::add(const DrawOp& op) {
         const std::size_t at = replacing_;
         replacing_ = SIZE_MAX;
         if (at < ops_.size()) {
+            if (indexed_ == Indexed::Ops && at < indexedCount_) unindexed(at);
             replaced_.emplace_back(at, ops_[at]);
             ops_[at] = op;
             return;
@@ -86,8 +80,8 @@ void DrawingList::add(const DrawOp& op) {
     if (!inPass_) {
         lastPassAtEnd_ = false;
         shelved_ = false;
-        const PixelBox box = boundsOf(op);
-        changed(false, &box);
+        changed(false);
+        logCover(op);
     }
 }
 
@@ -148,6 +142,7 @@ bool DrawingList::resumePass(std::uint64_t tag, std::size_t ops) {
         shelfPassTag_ != tag || shelf_.size() != ops)
         return false;
     ops_.swap(shelf_);
+    indexed_ = indexed_ == Indexed::Shelf ? Indexed::Ops : Indexed::Nothing;
     inPass_ = true;
     passStart_ = 0;
     resumed_ = true;
@@ -181,8 +176,8 @@ void DrawingList::endResumedPass() {
         changed(true);
     } else {
         for (const auto& [at, before] : differing) {
-            changes_.push_back({revision_, boundsOf(before), false});
-            changes_.push_back({revision_, boundsOf(ops_[at]), false});
+            logCover(before);
+            logCover(ops_[at]);
         }
     }
     shelved_ = false;
@@ -220,6 +215,7 @@ void DrawingList::endPass() {
                                      length * sizeof(DrawOp)) == 0);
     if (repeat) {
         ops_.resize(passStart_);
+        if (indexed_ == Indexed::Ops && indexedCount_ > ops_.size()) indexed_ = Indexed::Nothing;
         return;
     }
     if (shelved_ && passStart_ == 0)
@@ -227,7 +223,7 @@ void DrawingList::endPass() {
     else if (length <= kMostChangedOps) {
         changed(false);
         for (std::size_t i = passStart_; i < ops_.size(); ++i)
-            changes_.push_back({revision_, boundsOf(ops_[i]), false});
+            logCover(ops_[i]);
     } else {
         changed(true);
     }
@@ -256,13 +252,94 @@ void DrawingList::compareWithShelf() {
     }
     if (!comparable || !settleCleared(clearedAt)) {
         changed(true);
+        if (indexed_ == Indexed::Shelf) indexed_ = Indexed::Nothing;
         return;
     }
-    for (std::size_t i = 0; i < shelfPassStart_; ++i) changes_.push_back({revision_, boundsOf(shelf_[i]), false});
+    shelfTaken(differing);
+    for (std::size_t i = 0; i < shelfPassStart_; ++i) logCover(shelf_[i]);
     for (const std::size_t i : differing) {
-        changes_.push_back({revision_, boundsOf(before[i]), false});
-        changes_.push_back({revision_, boundsOf(ops_[i]), false});
+        logCover(before[i]);
+        logCover(ops_[i]);
     }
+}
+
+// The pass just drawn holds the shelf's operations but `differing`: an index
+// of the shelf serves it, where the operations keep their places.
+void DrawingList::shelfTaken(const std::vector<std::size_t>& differing) {
+    if (indexed_ != Indexed::Shelf) return;
+    if (shelfPassStart_ != 0) {
+        indexed_ = Indexed::Nothing;
+        return;
+    }
+    indexed_ = Indexed::Ops;
+    for (const std::size_t i : differing)
+        if (i < indexedCount_) unindexed(i);
+}
+
+void DrawingList::unindexed(std::size_t op) {
+    if (replacedSinceIndex_.size() >= kMostUnindexed) {
+        indexed_ = Indexed::Nothing;
+        replacedSinceIndex_.clear();
+        return;
+    }
+    replacedSinceIndex_.push_back(op);
+}
+
+void DrawingList::makeIndex(const PixelBox& within) {
+    indexed_ = Indexed::Nothing;
+    replacedSinceIndex_.clear();
+    if (ops_.size() > std::numeric_limits<std::uint32_t>::max()) return;
+    std::vector<BoxGrid::Entry> entries;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const PixelBox b = boundsOf(ops_[i]);
+        if (meets(b, within)) entries.push_back({static_cast<std::uint32_t>(i), b.left, b.top, b.right, b.bottom});
+    }
+    index_.build(entries);
+    indexed_ = Indexed::Ops;
+    indexedCount_ = ops_.size();
+    indexedWithin_ = within;
+}
+
+std::vector<std::size_t> DrawingList::opsMeeting(const std::vector<PixelBox>& boxes, const PixelBox& within) {
+    const PixelBox& was = indexedWithin_;
+    const bool sameWithin = was.left == within.left && was.top == within.top && was.right == within.right &&
+                            was.bottom == within.bottom;
+    const bool current = indexed_ == Indexed::Ops && sameWithin && indexedCount_ <= ops_.size() &&
+                         ops_.size() - indexedCount_ <= kMostUnindexed;
+    if (!current) makeIndex(within);
+    std::vector<std::size_t> found;
+    const auto touchesAny = [&](std::size_t i) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return mayTouch(ops_[i], b); });
+    };
+    if (indexed_ != Indexed::Ops) {
+        for (std::size_t i = 0; i < ops_.size(); ++i)
+            if (touchesAny(i)) found.push_back(i);
+        return found;
+    }
+    // Each box asks the index for its own cells: every operation tested
+    // against every box would cost the product of both.
+    std::vector<std::uint32_t> inCells;
+    for (const PixelBox& b : boxes) {
+        inCells.clear();
+        index_.collect(b.left, b.top, b.right, b.bottom, inCells);
+        for (const std::uint32_t i : inCells)
+            if (mayTouch(ops_[i], b)) found.push_back(i);
+    }
+    // Replaced since the index was made: the index may place them wrongly.
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<std::size_t> moved(replacedSinceIndex_);
+    std::sort(moved.begin(), moved.end());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](std::size_t i) { return std::binary_search(moved.begin(), moved.end(), i); }),
+                found.end());
+    for (const std::size_t i : moved)
+        if (touchesAny(i)) found.push_back(i);
+    for (std::size_t i = indexedCount_; i < ops_.size(); ++i)
+        if (touchesAny(i)) found.push_back(i);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 }  // namespace arkivo

@@ -8,29 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "viewer/box_grid.h"
 #include "viewer/canvas.h"
+#include "viewer/draw_op.h"
 
 namespace arkivo {
-
-struct DrawOp {
-    enum Kind : std::uint8_t { Pixel, Line, Circle, Arc };
-
-    // Arcs: start and end angle, radians.
-    double startRad = 0;
-    double endRad = 0;
-    // Pixel and line: (x1, y1), line end (x2, y2); circle and arc: centre (x1, y1), radius r.
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
-    Kind kind = Pixel;
-    Rgb colour;
-};
-static_assert(sizeof(DrawOp) == 40, "DrawOp is compared byte for byte: it must have no padding");
-
-// The part of the canvas an operation may touch, in canvas pixels. A pixel
-// covers [x, x + 1); the box is generous by one pixel on every side.
-struct PixelBox {
-    float left, top, right, bottom;
-};
-PixelBox boundsOf(const DrawOp& op);
 
 class DrawingList : public Canvas {
 public:
@@ -61,11 +43,26 @@ public:
     // of them changed, so changes only where those few lie.
     std::optional<std::vector<PixelBox>> changedSince(std::uint64_t revision) const;
 
+    // The operations, in drawing order, that may touch any of `boxes`, which
+    // lie within `within` (the part of the canvas shown). Found through an
+    // index over the boxes of the operations that meet `within`, made here
+    // for another `within` or when the list has changed too much since.
+    std::vector<std::size_t> opsMeeting(const std::vector<PixelBox>& boxes, const PixelBox& within);
+
 private:
     void add(const DrawOp& op);
-    void changed(bool everything, const PixelBox* box = nullptr);
+    void changed(bool everything);
+    // The pieces of the canvas `op` may touch, as changed at this revision.
+    void logCover(const DrawOp& op);
     void compareWithShelf();
     void endResumedPass();
+    void makeIndex(const PixelBox& within);
+    void shelfTaken(const std::vector<std::size_t>& differing);
+    void unindexed(std::size_t op);
+
+    // Past this many operations replaced or added since the index was made,
+    // making it anew costs less than testing them all at every repaint.
+    static constexpr std::size_t kMostUnindexed = 4096;
     bool settleCleared(std::uint64_t clearedAt);
 
     std::vector<DrawOp> ops_;
@@ -104,6 +101,16 @@ private:
     // Revisions that only a clear made, whose picture a pass then took back:
     // a picture at one of them is repainted as a whole.
     std::vector<std::uint64_t> passing_;
+
+    // Which list the index holds the boxes of (operations or shelf; they
+    // trade places at a clear and a resumed pass), how many of its first
+    // operations, and which of those were replaced since.
+    enum class Indexed : std::uint8_t { Nothing, Ops, Shelf };
+    Indexed indexed_ = Indexed::Nothing;
+    std::size_t indexedCount_ = 0;
+    PixelBox indexedWithin_{};
+    std::vector<std::size_t> replacedSinceIndex_;
+    BoxGrid index_;
 };
 
 }  // namespace arkivo

@@ -18,9 +18,7 @@
 #include "dxf/vertex_reading.h"
 #include "model/angles.h"
 #include "model/messages.h"
-#include "model/plane.h"
 #include "model/single.h"
-#include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
 
@@ -45,7 +43,7 @@ Row& madeRow(std::vector<Row>& table, std::int64_t i) {
 
 // The row the next item goes to.
 ViewRow& nextRow(ViewerState& vs) {
-    vs.ws.checkCount(vs.rowCount + 1);
+    vs.reading->checkCount(vs.rowCount + 1);
     madeRow(vs.screenTable, vs.rowCount);
     return madeRow(vs.viewTable, vs.rowCount);
 }
@@ -66,32 +64,43 @@ void zeroColumns(ViewRow& r, int from, int to) {
     for (int c = from; c <= to; ++c) r[static_cast<std::size_t>(c)] = 0;
 }
 
-// Reads the pairs of one LINE, ARC or CIRCLE up to its code 0, with the
-// layer, linetype and colour codes they share; `take` keeps the others. The
-// plane its extrusion gives (a LINE's points are the world's whatever it says).
-template <typename Take>
-Plane readEntityPairs(ViewerState& vs, LineReader& in, ViewRow& r, double kind, Take take) {
-    double code = 0;
-    std::string_view value;
-    Extrusion extrusion;
-    while (nextCode(in, code)) {
-        r[col::kFlag] = 0;
-        r[col::kKind] = kind;
-        if (code == 0 || !in.next(value)) return extrusion.plane();
-        if (code >= 210 && code <= 230) {
-            extrusion.take(code, readNumber(value));
-            continue;
-        }
+// The pairs of a LINE, ARC or CIRCLE that the shared readers pass over and a
+// row keeps: layer, linetype and whether it has a colour of its own.
+OtherPair keptPairs(const ViewerState& vs, ViewRow& r) {
+    return [&vs, &r](double code, std::string_view value) {
         if (code == 8)
             r[col::kLayer] = readNumber(value);
         else if (code == 6)
             r[col::kLinetype] = readNumber(value);
         else if (code == 62)
             r[col::kColour] = vs.loadColour;
-        else
-            take(code, value);
-    }
-    return extrusion.plane();
+    };
+}
+
+// An entity read from a pair on is a row of its kind; one the file ends
+// right after keeps the row as it was made.
+void markKind(ViewRow& r, bool anyPair, double kind) {
+    if (!anyPair) return;
+    r[col::kFlag] = 0;
+    r[col::kKind] = kind;
+}
+
+// The next row, read by one of the shared LINE, ARC and CIRCLE readers;
+// cleared again when the reader leaves the entity out.
+struct ShapeRow {
+    ViewRow& row;
+    std::optional<Shape> shape;
+};
+template <typename Read>
+ShapeRow readShapeRow(ViewerState& vs, LineReader& in, double kind, Read read) {
+    ViewRow& r = nextRow(vs);
+    r[col::kColour] = kNoColour;
+    const bool anyPair = !in.atEnd();
+    std::optional<Shape> shape = read(*vs.reading, in, keptPairs(vs, r));
+    markKind(r, anyPair, kind);
+    // An entity left out leaves no trace in the row it was read into.
+    if (!shape) r = ViewRow{};
+    return {r, shape};
 }
 
 // The viewer keeps the vertex before in single precision, across polylines.
@@ -120,8 +129,9 @@ private:
 using ViewerVertex = VertexReading<ViewerMemory>;
 
 VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
-    ViewerVertex v(vs.ws, ViewerMemory(vs), vs.ws.vertexCount == 0);
-    return readVertexEntity(vs.ws, in, v);
+    Workspace& ws = *vs.reading;
+    ViewerVertex v(ws, ViewerMemory(vs), ws.vertexCount == 0);
+    return readVertexEntity(ws, in, v);
 }
 
 void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
@@ -150,10 +160,6 @@ void resetVertices(Workspace& ws) {
     ws.polylineMirrored = false;
 }
 
-
-// An entity a placement leaves out must leave no trace in the row it was read into.
-void dropRow(ViewRow& r) { r = ViewRow{}; }
-
 void normaliseArcAngles(double& sa, double& ea) {
     if (ea == 0) ea = kTwoPi;
     if (sa < 0 && ea < 0) {
@@ -175,16 +181,6 @@ void bringIntoTurn(double& angle) {
     }
 }
 
-// Whether the arc held from `sa` to `ea` (radians, counter-clockwise, through
-// angle 0 when sa > ea) passes the direction `at` (0 to 2π).
-bool arcPasses(double sa, double ea, double at) {
-    if (sa > ea) return at >= sa || at <= ea;
-    if (ea - sa >= kTwoPi) return true;
-    double a = at;
-    if (a < sa) a += std::ceil((sa - a) / kTwoPi) * kTwoPi;
-    return a <= ea;
-}
-
 }  // namespace
 
 std::string viewerBackupPath(const std::string& srcPath, const std::string& madeBackup) {
@@ -202,9 +198,9 @@ std::string viewerConvertedPath(const std::string& srcPath) {
     return stem + "DXF";
 }
 
-void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
-                const std::string& madeBackup) {
-    Toolkit& tk = vs.ws.toolkit;
+Notices loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
+                   const std::string& madeBackup) {
+    Notices notices;
     vs.clearTables();
     vs.extentW = vs.extentH = vs.originX = vs.originY = 0;
     // A fresh table holds no margin, and the selection of the drawing before
@@ -214,44 +210,46 @@ void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
     vs.radiusBeforeSlider = 0;
 
     if (srcPath.empty()) {
-        tk.messageBox("ファイル名を指定してください。", "ファイル名がありません。");
         win.hideViewer();
-        return;
+        return {{"ファイル名を指定してください。", "ファイル名がありません。"}};
     }
     win.showViewer();
     win.canvas().clear();
     vs.rowCount = 0;
 
     vs.loadColour = kBackupColour;
-    loadDrawing(vs, viewerBackupPath(srcPath, madeBackup));
+    loadDrawing(vs, viewerBackupPath(srcPath, madeBackup), notices);
 
     vs.correctedPath = viewerConvertedPath(srcPath);
     vs.loadColour = kConvertedColour;
-    loadDrawing(vs, vs.correctedPath);
+    loadDrawing(vs, vs.correctedPath, notices);
 
     computeExtents(vs);
     moveToOrigin(vs);
     refreshView(vs, win);
     win.showViewer();
+    return notices;
 }
 
 namespace {
-void loadEntities(ViewerState& vs, const std::string& path, std::string_view content);
+void loadEntities(ViewerState& vs, const std::string& path, std::string_view content, Notices& notices);
 }  // namespace
 
-void loadDrawing(ViewerState& vs, const std::string& path) {
-    Toolkit& tk = vs.ws.toolkit;
+void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices) {
     const FileRead read = loadFile(path);
     const auto& content = read.content;
     if (!content) {
-        tk.messageBox(messages::cannotRead(path, read.error), messages::kReadFaultTitle);
+        notices.push_back({messages::cannotRead(path, read.error), messages::kReadFaultTitle});
         return;
     }
-    if (const EntitiesVerdict verdict = checkEntitiesIn(path, *content);
-        verdict.outcome != EntitiesCheck::Found) {
-        tk.messageBox(verdict.message, messages::kReadFaultTitle);
+    if (EntitiesVerdict verdict = checkEntitiesIn(path, *content); verdict.outcome != EntitiesCheck::Found) {
+        notices.push_back({std::move(verdict.message), messages::kReadFaultTitle});
         return;
     }
+    // Read by the converter's options, into the viewer's own tables.
+    Workspace& ws = *vs.reading;
+    ws.lwpolylineToo = vs.ws.lwpolylineToo;
+    ws.tableLimit = vs.ws.tableLimit;
     // A drawing too large for the memory there is adds nothing; the other
     // drawing and the program go on.
     const std::int64_t rowsBefore = vs.rowCount;
@@ -259,24 +257,22 @@ void loadDrawing(ViewerState& vs, const std::string& path) {
         // Rows are read into cleared rows: what this file wrote must go.
         vs.rowCount = rowsBefore;
         std::fill(vs.viewTable.begin() + rowsBefore, vs.viewTable.end(), ViewRow{});
-        tk.messageBox(messages::tooLarge(path), messages::kReadFaultTitle);
+        notices.push_back({messages::tooLarge(path), messages::kReadFaultTitle});
     };
     try {
-        loadEntities(vs, path, *content);
+        loadEntities(vs, path, *content, notices);
     } catch (const DrawingTooLarge&) {
         refuse();
     } catch (const std::bad_alloc&) {
         refuse();
     }
-    resetVertices(vs.ws);
-    vs.ws.placements.clear();
+    resetVertices(ws);
+    ws.placements.clear();
 }
 
 namespace {
 
-void loadEntities(ViewerState& vs, const std::string& path, std::string_view content) {
-    Toolkit& tk = vs.ws.toolkit;
-
+void loadEntities(ViewerState& vs, const std::string& path, std::string_view content, Notices& notices) {
     // Points first: a POINT takes row 0 whatever stands before it. A text
     // without the word has none, and is spared a walk over all of it.
     if (content.find("POINT") != std::string_view::npos) {
@@ -288,13 +284,14 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
         });
     }
 
+    Workspace& ws = *vs.reading;
     LineReader in = LineReader::borrowing(content);
-    forEachDrawnEntity(vs.ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
+    forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         if (name == "POLYLINE") {
             readPolylineEntity(vs, from);
             return ReaderEnd::AtCode;
         }
-        if (vs.ws.lwpolylineToo && name == "LWPOLYLINE")
+        if (ws.lwpolylineToo && name == "LWPOLYLINE")
             readLwPolylineEntity(vs, from);
         else if (name == "LINE")
             readLineEntity(vs, from);
@@ -308,8 +305,8 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
             return std::nullopt;
         return ReaderEnd::AtName;
     });
-    vs.ws.placements.clear();
-    if (vs.ws.tooManyReferences) tk.messageBox(messages::tooManyReferences(path), messages::kReadFaultTitle);
+    ws.placements.clear();
+    if (ws.tooManyReferences) notices.push_back({messages::tooManyReferences(path), messages::kReadFaultTitle});
 }
 
 }  // namespace
@@ -345,49 +342,25 @@ void readPointEntity(ViewerState& vs, LineReader& in) {
 }
 
 void readLineEntity(ViewerState& vs, LineReader& in) {
-    ViewRow& r = nextRow(vs);
-    r[col::kColour] = kNoColour;
-    readEntityPairs(vs, in, r, kSegmentRow, [&](double code, std::string_view value) {
-        if (code == 10)
-            r[col::kX1] = readNumber(value);
-        else if (code == 20)
-            r[col::kY1] = readNumber(value);
-        else if (code == 11)
-            r[col::kX2] = readNumber(value);
-        else if (code == 21)
-            r[col::kY2] = readNumber(value);
-    });
-    if (!vs.ws.placements.empty()) {
-        placePoint(vs.ws.placements, r[col::kX1], r[col::kY1]);
-        placePoint(vs.ws.placements, r[col::kX2], r[col::kY2]);
-    }
+    const auto [r, line] = readShapeRow(vs, in, kSegmentRow, readLineValues);
+    const double* v = line->values;
+    r[col::kX1] = v[0];
+    r[col::kY1] = v[1];
+    r[col::kX2] = v[2];
+    r[col::kY2] = v[3];
     zeroColumns(r, col::kCx, col::kRadius);
     setSegmentMeasures(r);
     commitRow(vs);
 }
 
 void readCircleEntity(ViewerState& vs, LineReader& in) {
-    ViewRow& r = nextRow(vs);
-    r[col::kColour] = kNoColour;
-    const Plane plane = readEntityPairs(vs, in, r, kCircleRow, [&](double code, std::string_view value) {
-        if (code == 10)
-            r[col::kCx] = readNumber(value);
-        else if (code == 20)
-            r[col::kCy] = readNumber(value);
-        else if (code == 40)
-            r[col::kRadius] = readNumber(value);
-    });
-    if (plane == Plane::Tilted) {
-        dropRow(r);
-        return;
-    }
-    if (plane == Plane::Mirrored) r[col::kCx] = negated(r[col::kCx]);
-    if (!vs.ws.placements.empty() &&
-        !placeCircle(vs.ws.placements, r[col::kCx], r[col::kCy], r[col::kRadius])) {
-        dropRow(r);
-        return;
-    }
-    const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+    const auto [r, circle] = readShapeRow(vs, in, kCircleRow, readCircleValues);
+    // Tilted, or made an ellipse by its block reference.
+    if (!circle) return;
+    const double cx = circle->values[0], cy = circle->values[1], radius = circle->values[2];
+    r[col::kCx] = cx;
+    r[col::kCy] = cy;
+    r[col::kRadius] = radius;
     r[col::kX1] = cx - radius;
     r[col::kY1] = cy - radius;
     r[col::kX2] = cx + radius;
@@ -400,41 +373,16 @@ void readCircleEntity(ViewerState& vs, LineReader& in) {
 }
 
 void readArcEntity(ViewerState& vs, LineReader& in) {
-    ViewRow& r = nextRow(vs);
-    r[col::kColour] = kNoColour;
-    // A placement turns the angles as written, in degrees.
-    double startDeg = 0, endDeg = 0;
-    const Plane plane = readEntityPairs(vs, in, r, kArcRow, [&](double code, std::string_view value) {
-        if (code == 10)
-            r[col::kCx] = readNumber(value);
-        else if (code == 20)
-            r[col::kCy] = readNumber(value);
-        else if (code == 40)
-            r[col::kRadius] = readNumber(value);
-        else if (code == 50)
-            r[col::kStartAngle] = (startDeg = readNumber(value)) * kPi / 180;
-        else if (code == 51)
-            r[col::kEndAngle] = (endDeg = readNumber(value)) * kPi / 180;
-    });
-    if (plane == Plane::Tilted) {
-        dropRow(r);
-        return;
-    }
-    if (plane == Plane::Mirrored) {
-        mirrorArc(r[col::kCx], startDeg, endDeg);
-        r[col::kStartAngle] = startDeg * kPi / 180;
-        r[col::kEndAngle] = endDeg * kPi / 180;
-    }
-    if (!vs.ws.placements.empty()) {
-        if (!placeArc(vs.ws.placements, r[col::kCx], r[col::kCy], r[col::kRadius], startDeg, endDeg)) {
-            dropRow(r);
-            return;
-        }
-        r[col::kStartAngle] = startDeg * kPi / 180;
-        r[col::kEndAngle] = endDeg * kPi / 180;
-    }
+    const auto [r, arc] = readShapeRow(vs, in, kArcRow, readArcAsPlaced);
+    if (!arc) return;
+    const double* v = arc->values;
+    r[col::kCx] = v[0];
+    r[col::kCy] = v[1];
+    r[col::kRadius] = v[2];
     double& sa = r[col::kStartAngle];
     double& ea = r[col::kEndAngle];
+    sa = v[3] * kPi / 180;
+    ea = v[4] * kPi / 180;
     normaliseArcAngles(sa, ea);
     const double radius = r[col::kRadius];
     r[col::kX1] = arcPointX(sa, radius, r[col::kCx]);
@@ -454,7 +402,7 @@ void skipTextEntity(ViewerState&, LineReader& in) {
 }
 
 void readPolylineEntity(ViewerState& vs, LineReader& in) {
-    Workspace& ws = vs.ws;
+    Workspace& ws = *vs.reading;
     resetVertices(ws);
 
     const bool hasVertices = readPolylineStart(ws, in) == PolylineStart::Vertices;
@@ -474,7 +422,7 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
 }
 
 void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
-    Workspace& ws = vs.ws;
+    Workspace& ws = *vs.reading;
     resetVertices(ws);
     bool any = false;
     const bool ended = readLwPoints<ViewerVertex>(
@@ -487,7 +435,7 @@ void readLwPolylineEntity(ViewerState& vs, LineReader& in) {
 void readViewerVertex(ViewerState& vs, LineReader& in) { readOneVertex(vs, in); }
 
 void addPolylineSegments(ViewerState& vs) {
-    const Workspace& ws = vs.ws;
+    const Workspace& ws = *vs.reading;
     const std::int64_t n = ws.vertexCount;
     for (std::int64_t i = 0; i + 1 < n; ++i)
         addSegmentRow(vs, ws.vertexList[static_cast<std::size_t>(i)],
@@ -512,58 +460,6 @@ double arcPointY(double& angle, double r, double cy) {
 double arcLength(double sa, double ea, double r) {
     if (sa > ea) return r * 2 * kPi * (ea - (sa - kTwoPi)) / kTwoPi;
     return r * 2 * kPi * (ea - sa) / kTwoPi;
-}
-
-void computeExtents(ViewerState& vs) {
-    const ViewRow& first = vs.row(1);
-    float maxX = toSingle(first[col::kX1]), minX = maxX;
-    float maxY = toSingle(first[col::kY1]), minY = maxY;
-    auto takeX = [&](double value) {
-        const float x = toSingle(value);
-        if (x > maxX) maxX = x;
-        if (x < minX) minX = x;
-    };
-    auto takeY = [&](double value) {
-        const float y = toSingle(value);
-        if (y > maxY) maxY = y;
-        if (y < minY) minY = y;
-    };
-    for (std::int64_t i = 1; i < vs.rowCount; ++i) {
-        const ViewRow& r = vs.row(i);
-        takeX(r[col::kX1]);
-        takeX(r[col::kX2]);
-        takeY(r[col::kY1]);
-        takeY(r[col::kY2]);
-        // An arc may bulge past both its ends; by its ends alone, a drawing
-        // whose edge is an arc would be cut off at the edge of the view.
-        if (r[col::kKind] == kArcRow) {
-            const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], 0)) takeX(cx + radius);
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kHalfPi)) takeY(cy + radius);
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kPi)) takeX(cx - radius);
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kThreeHalfPi)) takeY(cy - radius);
-        }
-    }
-    vs.extentW = maxX - minX;
-    vs.extentH = maxY - minY;
-    vs.originX = minX;
-    vs.originY = minY;
-}
-
-void moveToOrigin(ViewerState& vs) {
-    const double ox = vs.originX, oy = vs.originY;
-    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
-        ViewRow& r = vs.row(i);
-        r[col::kX1] -= ox;
-        r[col::kY1] -= oy;
-        r[col::kX2] -= ox;
-        r[col::kY2] -= oy;
-        const double kind = r[col::kKind];
-        if (kind == kArcRow || kind == kCircleRow) {
-            r[col::kCx] -= ox;
-            r[col::kCy] -= oy;
-        }
-    }
 }
 
 }  // namespace arkivo

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "dxf/line_reader.h"
+#include "viewer/extents.h"
+#include "viewer/notices.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 
@@ -13,17 +15,18 @@ namespace arkivo {
 
 // The timer's loading after a run. `madeBackup` is the backup the last
 // selection made, or empty when it made none: then the plain backup name of
-// `srcPath` is read.
-void loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
-                const std::string& madeBackup);
+// `srcPath` is read. What went wrong is returned for the window to show.
+[[nodiscard]] Notices loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPath,
+                                 const std::string& madeBackup);
 
 // The files loadViewer reads for `srcPath`.
 std::string viewerBackupPath(const std::string& srcPath, const std::string& madeBackup);
 std::string viewerConvertedPath(const std::string& srcPath);
 
-// Appends the items of one file from row rowCount on, in loadColour. Shows
-// its own messages; a file that cannot be read or holds no ENTITIES adds nothing.
-void loadDrawing(ViewerState& vs, const std::string& path);
+// Appends the items of one file from row rowCount on, in loadColour; a file
+// that cannot be read or holds no ENTITIES adds nothing. Appends to `notices`
+// what went wrong.
+void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices);
 
 // Each starts just after the line naming its entity and returns just after
 // the group code 0 line that ends it (the polyline reader: after "SEQEND").
@@ -44,8 +47,5 @@ void addPolylineSegments(ViewerState& vs);
 double arcPointX(double& angle, double r, double cx);
 double arcPointY(double& angle, double r, double cy);
 double arcLength(double sa, double ea, double r);
-
-void computeExtents(ViewerState& vs);
-void moveToOrigin(ViewerState& vs);
 
 }  // namespace arkivo

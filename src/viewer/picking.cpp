@@ -8,7 +8,6 @@
 
 #include "model/angles.h"
 #include "model/single.h"
-#include "platform/toolkit.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
 
@@ -219,23 +218,24 @@ void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
     Syuturyoku(vs, win.canvas());
 }
 
-void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
+Notices adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     const std::int64_t i = vs.selectedRow;
     if (vs.radiusBeforeSlider == 0)
         vs.radiusBeforeSlider = toSingle(std::as_const(vs).row(i)[col::kRadius]);
     else if (v == 0)
-        return;
+        return {};
     // A selection always names an arc of the table; the guard keeps a stale
     // one from turning another kind of row into an arc.
-    if (i <= 0 || i >= vs.rowCount || std::as_const(vs).row(i)[col::kKind] != kArcRow) return;
+    if (i <= 0 || i >= vs.rowCount || std::as_const(vs).row(i)[col::kKind] != kArcRow) return {};
 
     ViewRow& r = vs.row(i);
     const double before = vs.radiusBeforeSlider;
     const double R = before + before * v / 100;
     const TwoPointArc arc = circleThroughTwo(vs.ws.primitives, r[col::kX1], r[col::kY1], r[col::kX2],
                                              r[col::kY2], r[col::kCx], r[col::kCy], R);
+    Notices notices;
     for (; vs.ws.primitives.samePointAngles > 0; --vs.ws.primitives.samePointAngles)
-        vs.ws.toolkit.messageBox("角度を計算する点が同一です。", "演算エラー");
+        notices.push_back({"角度を計算する点が同一です。", "演算エラー"});
     r[col::kCx] = arc.cx;
     r[col::kCy] = arc.cy;
     r[col::kStartAngle] = arc.sa * kPi / 180;
@@ -247,6 +247,7 @@ void adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
 
     win.canvas().clear();
     refreshView(vs, win);
+    return notices;
 }
 
 }  // namespace arkivo

@@ -3,6 +3,7 @@
 // points stay where they are.
 #pragma once
 
+#include "viewer/notices.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 
@@ -42,7 +43,8 @@ float screenAngle(float cx, float cy, float px, float py);
 void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i);
 
 // The slider's change to `v`: the selected arc gets the radius it had before
-// the first change, plus v percent, through the same end points.
-void adjustArc(ViewerState& vs, ViewerWindow& win, int v);
+// the first change, plus v percent, through the same end points. Returns an
+// "演算エラー" for every angle the geometry was asked between equal points.
+[[nodiscard]] Notices adjustArc(ViewerState& vs, ViewerWindow& win, int v);
 
 }  // namespace arkivo

@@ -123,14 +123,21 @@ struct RemarkState {
 };
 
 struct ViewerState {
-    // Made next to the workspace whose vertex table the polyline reader shares.
+    // Made next to the converter's workspace, whose options it loads by.
     static std::unique_ptr<ViewerState> create(Workspace& ws);
 
-    explicit ViewerState(Workspace& w) : ws(w) {}
+    explicit ViewerState(Workspace& w) : ws(w), reading(std::make_unique<Workspace>(w.toolkit)) {}
     ViewerState(const ViewerState&) = delete;
     ViewerState& operator=(const ViewerState&) = delete;
 
+    // The converter's workspace: the options a drawing is loaded by
+    // (LWPOLYLINE too, the table limit) and the memory of the geometry
+    // routines the arc adjuster shares with the run.
     Workspace& ws;
+    // The viewer's own reading: the vertices of the polyline being read and
+    // the block references the entity being read stands in. The converter's
+    // tables are never written by the viewer.
+    std::unique_ptr<Workspace> reading;
 
     // Both tables grow with the drawings, row for row, from a first stretch
     // of cleared rows that always exists (the point row and the extents'

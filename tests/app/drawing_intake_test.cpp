@@ -22,6 +22,7 @@
 #include "run_program.h"
 #include "smoothing/pipeline.h"
 #include "viewer/loading.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -66,7 +67,7 @@ struct drawing_intake : test::AppFixture {
 
     // Every row of both tables after the viewer loaded a converted `name`.
     std::vector<ViewRow> viewerRows(const std::string& name) {
-        loadViewer(*vs, win, dir.file(name), "");
+        openDrawings(tk, *vs, win, dir.file(name), "");
         return std::vector<ViewRow>(vs->viewTable.begin(), vs->viewTable.begin() + vs->rowCount);
     }
 };
@@ -94,7 +95,7 @@ TEST_F(drawing_intake, every_kind_of_line_end_gives_the_same_output_and_viewer_r
         EXPECT_EQ(runConversion(*ws, store, view, srcPath, kBoxes, {}).outcome, RunOutcome::Written);
         EXPECT_EQ(readFile(plan), expected);
         d.write("plan.bak", c.text);
-        loadViewer(*vs, win, plan, "");
+        openDrawings(tk, *vs, win, plan, "");
         const std::vector<ViewRow> rows(vs->viewTable.begin(), vs->viewTable.begin() + vs->rowCount);
         if (expectedRows.empty()) expectedRows = rows;
         EXPECT_EQ(rows, expectedRows);
@@ -287,7 +288,7 @@ TEST(drawing_intake_scale, a_plan_beyond_the_old_tables_converts_and_reads_back)
 TEST_F(drawing_intake, the_viewer_draws_every_row_of_a_plan_beyond_the_old_tables) {
     dir.write("large.bak", largePlan());
     dir.write("large.dxf", largePlan());
-    loadViewer(*vs, win, dir.file("large.dxf"), "");
+    openDrawings(tk, *vs, win, dir.file("large.dxf"), "");
     EXPECT_TRUE(tk.messages.empty());
     // Twice 20,000 lines and 9,999 segments.
     EXPECT_EQ(vs->rowCount, 2 * (20000 + 9999));

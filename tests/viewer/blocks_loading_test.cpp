@@ -9,6 +9,7 @@
 #include "fake_toolkit.h"
 #include "temp_dir.h"
 #include "viewer/loading.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -27,8 +28,10 @@ struct viewer_blocks : ::testing::Test {
     std::vector<ViewRow> rows(const std::string& text) {
         auto vs = ViewerState::create(*ws);
         vs->loadColour = kBackupColour;
-        loadDrawing(*vs, dir.write("one.dxf", text));
-        EXPECT_TRUE(ws->placements.empty());
+        Notices notices;
+        loadDrawing(*vs, dir.write("one.dxf", text), notices);
+        showNotices(tk, notices);
+        EXPECT_TRUE(vs->reading->placements.empty());
         return {vs->viewTable.begin(), vs->viewTable.begin() + vs->rowCount};
     }
 };

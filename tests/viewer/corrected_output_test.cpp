@@ -22,6 +22,7 @@
 #include "viewer/corrected_output.h"
 #include "viewer/loading.h"
 #include "viewer/picking.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -73,13 +74,13 @@ struct viewer_corrected_output : ::testing::Test {
 
     void SetUp() override {
         vs->viewW = vs->viewH = 800;
-        win.sliderChanged = [this](int v) { adjustArc(*vs, win, v); };
+        win.sliderChanged = [this](int v) { sliderMoved(tk, *vs, win, v); };
         load();
     }
     void load() {
         dir.write("plan.bak", drawing(kBackup));
         dir.write("plan.dxf", documented(kConverted));
-        loadViewer(*vs, win, dir.file("plan.dxf"), "");
+        openDrawings(tk, *vs, win, dir.file("plan.dxf"), "");
     }
     std::string written() { return test::readFile(dir.file("plan.dxf")); }
 
@@ -110,7 +111,7 @@ TEST_F(viewer_corrected_output, with_nothing_adjusted_rewrites_the_converted_dra
     test::RecordingFileLayer layer(dir.path());
     {
         FileLayerScope scope(layer);
-        writeCorrected(*vs, win, store);
+        outputRequested(tk, *vs, win, store);
     }
     // On the disk before it takes the drawing's place, and its folder after.
     EXPECT_EQ(layer.only({"fsync", "rename"}),
@@ -153,7 +154,7 @@ TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_t
     clickOn(arc);
     ASSERT_EQ(vs->selectedRow, arc);
     win.setSliderValue(7);
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
 
     auto back = Workspace::create(tk);
     LineReader in(written());
@@ -186,13 +187,13 @@ TEST_F(viewer_corrected_output, in_a_kept_drawing_only_the_adjusted_arcs_centre_
               " 40", "10", " 50", "0", " 51", "90"}) +
         crlf({"  0", "ARC", "  8", "CUT", " 10", "120", " 20", "230", " 40", "10", " 50", "350", " 51", "10"}));
     dir.write("plan.dxf", kept);
-    loadViewer(*vs, win, dir.file("plan.dxf"), "");
+    openDrawings(tk, *vs, win, dir.file("plan.dxf"), "");
     const int arc = firstArcOfConverted();
     ASSERT_NE(arc, 0);
     clickOn(arc);
     ASSERT_EQ(vs->selectedRow, arc);
     win.setSliderValue(10);
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
 
     const auto linesOf = [](const std::string& text) {
         std::vector<std::string> lines;
@@ -244,7 +245,7 @@ TEST_F(viewer_corrected_output, an_independent_reader_reads_the_corrected_file_a
     ASSERT_NE(arc, 0);
     clickOn(arc);
     win.setSliderValue(7);
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
 
     const auto read = test::readWithEzdxf({vs->correctedPath}).at(vs->correctedPath);
     EXPECT_TRUE(read.reader == "strict" || read.reader == test::kTrailerRecovery) << read.reader;
@@ -268,22 +269,22 @@ TEST_F(viewer_corrected_output, margin_steps_and_a_new_loading_leave_the_written
     const int arc = firstArcOfConverted();
     clickOn(arc);
     win.setSliderValue(-4);
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
     const std::string plain = written();
 
     marginStep();
     marginStep();
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
     EXPECT_EQ(written(), plain);
 
     // A new loading starts without margins, though the steps were not undone.
     load();
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
     std::string unadjusted = written();
     load();
     marginStep();
     load();
-    writeCorrected(*vs, win, store);
+    outputRequested(tk, *vs, win, store);
     EXPECT_EQ(written(), unadjusted);
 }
 
@@ -316,7 +317,7 @@ TEST_F(viewer_corrected_output, a_path_that_cannot_be_written_is_reported_and_no
         const auto table = vs->viewTable;
         tk.messages.clear();
 
-        writeCorrected(*vs, win, store);
+        outputRequested(tk, *vs, win, store);
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, "ファイルに書き込めません。\n" + c.path + "\n" + c.reason);
         EXPECT_EQ(tk.messages[0].title, "書き込みエラー");

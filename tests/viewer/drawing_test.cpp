@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "model/angles.h"
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -152,7 +154,7 @@ TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under
     addRow(kPointRow, 5);
     win.left = -100;
     win.top = -50;
-    toggleGrid(*vs, win);
+    gridRequested(tk, *vs, win);
 
     EXPECT_TRUE(tk.messages.empty());
     EXPECT_EQ(win.gridButton, "消去");
@@ -170,7 +172,7 @@ TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under
     EXPECT_EQ(ops()[699].x1, 800);
     EXPECT_EQ(ops()[700].kind, DrawOp::Pixel);
 
-    toggleGrid(*vs, win);
+    gridRequested(tk, *vs, win);
     EXPECT_EQ(win.gridButton, "表示");
     EXPECT_EQ(win.paper.clears, 1);
     ASSERT_EQ(ops().size(), 1u);
@@ -180,7 +182,7 @@ TEST_F(viewer_drawing, the_grid_is_spaced_by_the_width_in_pixels_and_drawn_under
 TEST_F(viewer_drawing, the_last_grid_line_is_the_first_at_or_beyond_the_area) {
     area(400, 200, 700, 600);
     vs->unitsPerPixel = 0.3f;  // width 1: 3.33 pixels, rounded to 3
-    toggleGrid(*vs, win);
+    gridRequested(tk, *vs, win);
     ASSERT_EQ(ops().size(), 200u + 234u);
     EXPECT_EQ(ops()[199].y1, 600);
     EXPECT_EQ(ops()[433].x1, 702);
@@ -197,7 +199,7 @@ TEST_F(viewer_drawing, a_grid_finer_than_a_pixel_or_without_a_mapping_is_refused
         tk.messages.clear();
         win.gridWidth = c.width;
         vs->unitsPerPixel = c.unitsPerPixel;
-        toggleGrid(*vs, win);
+        gridRequested(tk, *vs, win);
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, "表示画面が大きすぎます。");
         EXPECT_EQ(tk.messages[0].title, "グラフエラー");
@@ -214,7 +216,7 @@ TEST_F(viewer_drawing, a_grid_width_out_of_range_puts_1_back_into_the_box) {
         SCOPED_TRACE(width);
         tk.messages.clear();
         win.gridWidth = width;
-        toggleGrid(*vs, win);
+        gridRequested(tk, *vs, win);
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, "0.2ミリ以上１ミリ以下を指定してください。");
         EXPECT_EQ(tk.messages[0].title, "グラフエラー");
@@ -227,7 +229,7 @@ TEST_F(viewer_drawing, a_grid_width_out_of_range_puts_1_back_into_the_box) {
         tk.messages.clear();
         win.gridWidth = width;
         win.gridButton = "表示";
-        toggleGrid(*vs, win);
+        gridRequested(tk, *vs, win);
         EXPECT_TRUE(tk.messages.empty());
         EXPECT_EQ(win.gridButton, "消去");
     }
@@ -277,6 +279,16 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
         list.circle(50, 50, 4, blue);
         list.endPass();
     };
+    // The pieces of the operations a change touches: each where it was and where it is.
+    auto pieces = [](std::initializer_list<std::array<float, 4>> lines) {
+        std::size_t n = 0;
+        for (const auto& l : lines) {
+            DrawingList one;
+            one.line(l[0], l[1], l[2], l[3], blue);
+            n += coverOf(one.ops().front()).size();
+        }
+        return static_cast<int>(n);
+    };
     struct Case {
         const char* what;
         std::function<void(DrawingList&)> change;  // after the first pass
@@ -285,9 +297,11 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
     };
     const Case cases[] = {
         {"the same rows again", [&](DrawingList& l) { l.clear(), pass(l, blue, 40); }, false, 0},
-        {"one row in another colour", [&](DrawingList& l) { l.clear(), pass(l, green, 40); }, false, 2},
-        {"one row moved", [&](DrawingList& l) { l.clear(), pass(l, blue, 90); }, false, 2},
-        {"a grid line drawn", [&](DrawingList& l) { l.line(0, 9, 99, 9, yellow); }, false, 1},
+        {"one row in another colour", [&](DrawingList& l) { l.clear(), pass(l, green, 40); }, false,
+         pieces({{20, 20, 40, 30}, {20, 20, 40, 30}})},
+        {"one row moved", [&](DrawingList& l) { l.clear(), pass(l, blue, 90); }, false,
+         pieces({{20, 20, 40, 30}, {20, 20, 90, 30}})},
+        {"a grid line drawn", [&](DrawingList& l) { l.line(0, 9, 99, 9, yellow); }, false, pieces({{0, 9, 99, 9}})},
         {"a clear alone", [&](DrawingList& l) { l.clear(); }, true, 0},
         {"a clear, then another row", [&](DrawingList& l) { l.clear(), l.line(1, 1, 2, 2, blue); }, true, 0},
         {"a clear, then fewer rows",
@@ -312,7 +326,8 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
         }
     }
 
-    // The recoloured row: where it was and where it is, the same box.
+    // The recoloured row: where it was and where it is, the same pieces,
+    // within its box.
     DrawingList list;
     pass(list, blue, 40);
     const auto kept = list.revision();
@@ -322,7 +337,15 @@ TEST(drawing_list, a_clear_and_a_pass_change_only_where_the_rows_drawn_differ) {
     pass(list, green, 40);
     const auto changed = list.changedSince(kept);
     ASSERT_TRUE(changed);
-    for (const PixelBox& b : *changed) EXPECT_EQ(std::tuple(b.left, b.top, b.right, b.bottom), box(before));
+    const std::vector<PixelBox> cover = coverOf(before);
+    ASSERT_EQ(changed->size(), 2 * cover.size());
+    const auto [left, top, right, bottom] = box(before);
+    for (std::size_t i = 0; i < changed->size(); ++i) {
+        const PixelBox& b = (*changed)[i];
+        const PixelBox& c = cover[i % cover.size()];
+        EXPECT_EQ(std::tuple(b.left, b.top, b.right, b.bottom), std::tuple(c.left, c.top, c.right, c.bottom));
+        EXPECT_TRUE(b.left >= left && b.top >= top && b.right <= right && b.bottom <= bottom);
+    }
     // A picture kept while the canvas stood empty is wholly out of date.
     EXPECT_FALSE(list.changedSince(cleared));
     EXPECT_TRUE(list.changedSince(list.revision())->empty());

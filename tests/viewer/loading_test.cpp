@@ -10,6 +10,7 @@
 #include "model/angles.h"
 #include "temp_dir.h"
 #include "viewer/loading.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -47,13 +48,15 @@ struct viewer_loading : ::testing::Test {
     void loadPair(const std::string& backupEntities, const std::string& convertedEntities) {
         dir.write("plan.bak", drawing(backupEntities));
         dir.write("plan.dxf", drawing(convertedEntities));
-        loadViewer(*vs, win, dir.file("plan.dxf"), "");
+        openDrawings(tk, *vs, win, dir.file("plan.dxf"), "");
     }
 
     // One file into the table as it is read, before the extents shift it.
     void loadOne(const std::string& entities, std::int16_t colour = kConvertedColour) {
         vs->loadColour = colour;
-        loadDrawing(*vs, dir.write("one.dxf", drawing(entities)));
+        Notices notices;
+        loadDrawing(*vs, dir.write("one.dxf", drawing(entities)), notices);
+        showNotices(tk, notices);
     }
 
     std::vector<double> column(int c) const {
@@ -281,7 +284,7 @@ TEST_F(viewer_loading, an_unreadable_file_is_reported_and_the_other_is_shown) {
         std::filesystem::remove(dir.file("plan.bak"));
         if (!c.backup.empty()) dir.write("plan.bak", c.backup);
         dir.write("plan.dxf", converted);
-        loadViewer(*vs, win, dir.file("plan.dxf"), "");
+        openDrawings(tk, *vs, win, dir.file("plan.dxf"), "");
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, c.message);
         EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
@@ -296,7 +299,7 @@ TEST_F(viewer_loading, a_backup_with_bare_lf_line_ends_is_read_as_it_is) {
         if (ch != '\r') bareLf += ch;
     dir.write("plan.bak", bareLf);
     dir.write("plan.dxf", drawing(""));
-    loadViewer(*vs, win, dir.file("plan.dxf"), "");
+    openDrawings(tk, *vs, win, dir.file("plan.dxf"), "");
     EXPECT_TRUE(tk.messages.empty());
     EXPECT_EQ(vs->rowCount, 1);
     EXPECT_EQ(test::readFile(dir.file("plan.bak")), bareLf);
@@ -305,7 +308,7 @@ TEST_F(viewer_loading, a_backup_with_bare_lf_line_ends_is_read_as_it_is) {
 TEST_F(viewer_loading, without_a_source_nothing_is_loaded_and_the_viewer_hides) {
     vs->rowCount = 7;
     vs->row(3)[col::kX1] = 12;
-    loadViewer(*vs, win, "", "");
+    openDrawings(tk, *vs, win, "", "");
     ASSERT_EQ(tk.messages.size(), 1u);
     EXPECT_EQ(tk.messages[0].text, "ファイル名を指定してください。");
     EXPECT_EQ(tk.messages[0].title, "ファイル名がありません。");
@@ -339,7 +342,7 @@ TEST_F(viewer_loading, the_files_read_follow_the_source_and_the_backup_the_selec
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " / " + c.madeBackup);
         const std::string made = *c.madeBackup ? dir.file(c.madeBackup) : "";
-        loadViewer(*vs, win, dir.file(c.source), made);
+        openDrawings(tk, *vs, win, dir.file(c.source), made);
         ASSERT_EQ(vs->rowCount, 2);
         // Row 1 runs to (0, 0), so the origin does not move.
         EXPECT_EQ(nameOfX(row(0)[col::kX1]), c.red);
@@ -364,7 +367,9 @@ struct viewer_entities : ::testing::Test {
     int rowsOf(const std::string& text) {
         vs->rowCount = 0;
         vs->loadColour = kConvertedColour;
-        loadDrawing(*vs, dir.write("one.dxf", text));
+        Notices notices;
+        loadDrawing(*vs, dir.write("one.dxf", text), notices);
+        showNotices(tk, notices);
         return vs->rowCount;
     }
 };

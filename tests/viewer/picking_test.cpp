@@ -11,6 +11,7 @@
 #include "viewer/drawing.h"
 #include "viewer/drawing_list.h"
 #include "viewer/picking.h"
+#include "viewer/window_logic.h"
 
 namespace arkivo {
 namespace {
@@ -29,7 +30,7 @@ struct viewer_picking : ::testing::Test {
         vs->extentW = vs->extentH = 1000;
         vs->viewW = vs->viewH = 1100;
         vs->rowCount = 1;  // row 0: the point at the origin
-        win.sliderChanged = [this](int v) { adjustArc(*vs, win, v); };
+        win.sliderChanged = [this](int v) { sliderMoved(tk, *vs, win, v); };
     }
     static double px(double x) { return x + 50; }
     static double py(double y) { return 1050 - y; }
@@ -245,6 +246,23 @@ TEST_F(viewer_picking, a_radius_below_half_the_chord_gives_the_half_circle_over_
     EXPECT_NEAR(r[col::kCx], (before[col::kX1] + before[col::kX2]) / 2, 1e-9);
     EXPECT_NEAR(r[col::kCy], (before[col::kY1] + before[col::kY2]) / 2, 1e-9);
     EXPECT_NEAR(r[col::kEndAngle] - r[col::kStartAngle], kPi, 1e-9);
+}
+
+// An arc shrunk to a point: every angle the adjuster asks from its centre
+// to its ends is between equal points, and each reaches the window as its
+// own message.
+TEST_F(viewer_picking, an_angle_between_equal_points_reaches_the_window_as_a_calculation_error) {
+    const int arc = addArc(500, 500, 0, 0, 90);
+    clickAround(500, 500, 5, 45);
+    ASSERT_EQ(vs->selectedRow, arc);
+    ASSERT_TRUE(tk.messages.empty());
+    win.setSliderValue(3);
+    ASSERT_EQ(tk.messages.size(), 2u);  // the start and the end
+    for (const auto& m : tk.messages) {
+        EXPECT_EQ(m.text, "角度を計算する点が同一です。");
+        EXPECT_EQ(m.title, "演算エラー");
+    }
+    EXPECT_EQ(ws->primitives.samePointAngles, 0);
 }
 
 TEST_F(viewer_picking, without_an_arc_picked_the_slider_changes_nothing) {

@@ -18,10 +18,9 @@
 
 #include "model/number_text.h"
 #include "model/settings_names.h"
-#include "viewer/corrected_output.h"
 #include "viewer/drawing.h"
-#include "viewer/loading.h"
 #include "viewer/picking.h"
+#include "viewer/window_logic.h"
 #include "viewer/qt/viewer_canvas.h"
 
 namespace arkivo {
@@ -116,7 +115,7 @@ void Form5::buildWindow() {
     slider_->setTickInterval(1);
     slider_->setTickPosition(QSlider::TicksBelow);
     slider_->setValue(0);
-    connect(slider_, &QSlider::valueChanged, this, [this](int v) { adjustArc(vs_, *this, v); });
+    connect(slider_, &QSlider::valueChanged, this, [this](int v) { sliderMoved(vs_.ws.toolkit, vs_, *this, v); });
 
     viewport_ = new QWidget(this);
     viewport_->setObjectName(QStringLiteral("Picture1"));
@@ -168,7 +167,7 @@ void Form5::showAfterRun(const std::string& srcPath, const std::string& madeBack
     activateWindow();
     // The selection ends with the drawing it was made in.
     slider_->setValue(0);
-    loadViewer(vs_, *this, srcPath, madeBackup);
+    openDrawings(vs_.ws.toolkit, vs_, *this, srcPath, madeBackup);
 }
 
 void Form5::openViewerWindow() {
@@ -270,7 +269,7 @@ void Form5::closeViewerWindow() {
     }
 }
 
-void Form5::gridClicked() { toggleGrid(vs_, *this); }
+void Form5::gridClicked() { gridRequested(vs_.ws.toolkit, vs_, *this); }
 
 void Form5::verticalScrolled(int value) { arkivo::verticalScrolled(vs_, *this, value); }
 
@@ -282,7 +281,7 @@ void Form5::changeEvent(QEvent* event) {
         windowActivated(vs_, *this);
 }
 
-void Form5::outputClicked() { writeCorrected(vs_, *this, store_); }
+void Form5::outputClicked() { outputRequested(vs_.ws.toolkit, vs_, *this, store_); }
 
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
     if (watched != canvas_) return QWidget::eventFilter(watched, event);

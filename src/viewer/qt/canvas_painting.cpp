@@ -33,25 +33,13 @@ bool finite(const DrawOp& op) {
 
 double toDegrees(double rad) { return rad * 180 / std::numbers::pi; }
 
-// Liang-Barsky: the part of the segment inside `box`; false when none.
+// The part of the segment inside `box`; false when none.
 bool clipLine(QLineF& line, const QRectF& box) {
-    double t0 = 0, t1 = 1;
+    const auto part = segmentWithin(line.x1(), line.y1(), line.x2(), line.y2(), box.left(), box.top(), box.right(),
+                                    box.bottom());
+    if (!part) return false;
+    const auto [t0, t1] = *part;
     const double dx = line.dx(), dy = line.dy();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {line.x1() - box.left(), box.right() - line.x1(), line.y1() - box.top(),
-                         box.bottom() - line.y1()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
     const QPointF a = line.p1();
     line = QLineF(a.x() + t0 * dx, a.y() + t0 * dy, a.x() + t1 * dx, a.y() + t1 * dy);
     return true;
@@ -105,87 +93,108 @@ void paintLargeArc(QPainter& painter, double cx, double cy, double r, double sta
     }
 }
 
-}  // namespace
-
-void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip) {
-    paintDrawOps(painter, ops, clip, {clip});
-}
-
-void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip,
-                  const std::vector<QRect>& parts) {
-    if (parts.empty()) return;
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    QPen pen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    Rgb current{0, 0, 0};
-
-    // Generous by two pixels, so that a pen rounding outwards is not lost.
-    const QRectF box = QRectF(clip).adjusted(-2, -2, 2, 2);
-    std::vector<PixelBox> wanted;
-    QRegion region;
-    for (const QRect& part : parts) {
-        const QRectF w = QRectF(part).adjusted(-2, -2, 2, 2);
-        wanted.push_back({static_cast<float>(w.left()), static_cast<float>(w.top()),
-                          static_cast<float>(w.right()), static_cast<float>(w.bottom())});
-        region += part;
+// Paints operations one by one with the pen of each, the curves and far lines
+// shaped for `box` (the wanted part of the canvas, generous by two pixels).
+class OpPainter {
+public:
+    OpPainter(QPainter& painter, const QRectF& box) : painter_(painter), box_(box) {
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setBrush(Qt::NoBrush);
+        pen_.setCosmetic(true);
+        painter_.setPen(pen_);
     }
-    if (parts.size() > 1 || parts.front() != clip) painter.setClipRegion(region);
-    const auto reaches = [&](const PixelBox& b) {
-        for (const PixelBox& w : wanted)
-            if (!(b.right < w.left || b.left > w.right || b.bottom < w.top || b.top > w.bottom)) return true;
-        return false;
-    };
 
-    for (const DrawOp& op : ops) {
-        if (!reaches(boundsOf(op))) continue;
-        if (!finite(op)) continue;
-        if (!(op.colour == current)) {
-            current = op.colour;
-            pen.setColor(QColor(current.red, current.green, current.blue));
-            painter.setPen(pen);
+    void paint(const DrawOp& op) {
+        if (!finite(op)) return;
+        if (!(op.colour == current_)) {
+            current_ = op.colour;
+            pen_.setColor(QColor(current_.red, current_.green, current_.blue));
+            painter_.setPen(pen_);
         }
         switch (op.kind) {
             case DrawOp::Pixel:
-                painter.drawPoint(QPointF(op.x1, op.y1));
+                painter_.drawPoint(QPointF(op.x1, op.y1));
                 break;
-            case DrawOp::Line: {
-                QLineF line(op.x1, op.y1, op.x2, op.y2);
-                const bool far = std::max({std::abs(op.x1), std::abs(op.y1), std::abs(op.x2),
-                                           std::abs(op.y2)}) > kSafeCoordinate;
-                if (far && !clipLine(line, box)) break;
-                painter.drawLine(line);
+            case DrawOp::Line:
+                line(op);
                 break;
-            }
-            case DrawOp::Circle: {
-                const double r = op.r;
-                if (r < 0) break;
-                if (r <= kDirectRadius)
-                    painter.drawEllipse(QRectF(op.x1 - r, op.y1 - r, 2 * r, 2 * r));
-                else
-                    paintLargeArc(painter, op.x1, op.y1, r, 0, kTurn, box);
+            case DrawOp::Circle:
+                if (op.r >= 0) circle(op);
                 break;
-            }
-            case DrawOp::Arc: {
-                const double r = op.r;
-                if (r < 0) break;
-                // Equal ends draw the whole circle, as the desktop's arc does.
-                double sweep = op.endRad - op.startRad;
-                if (sweep <= 0) sweep += kTurn;
-                if (r <= kDirectRadius) {
-                    const QRectF rect(op.x1 - r, op.y1 - r, 2 * r, 2 * r);
-                    QPainterPath path;
-                    path.arcMoveTo(rect, toDegrees(op.startRad));
-                    path.arcTo(rect, toDegrees(op.startRad), toDegrees(sweep));
-                    painter.drawPath(path);
-                } else {
-                    paintLargeArc(painter, op.x1, op.y1, r, op.startRad, sweep, box);
-                }
+            case DrawOp::Arc:
+                if (op.r >= 0) arc(op);
                 break;
-            }
         }
     }
+
+private:
+    void line(const DrawOp& op) {
+        QLineF line(op.x1, op.y1, op.x2, op.y2);
+        const bool far =
+            std::max({std::abs(op.x1), std::abs(op.y1), std::abs(op.x2), std::abs(op.y2)}) > kSafeCoordinate;
+        if (far && !clipLine(line, box_)) return;
+        painter_.drawLine(line);
+    }
+
+    void circle(const DrawOp& op) {
+        const double r = op.r;
+        if (r <= kDirectRadius)
+            painter_.drawEllipse(QRectF(op.x1 - r, op.y1 - r, 2 * r, 2 * r));
+        else
+            paintLargeArc(painter_, op.x1, op.y1, r, 0, kTurn, box_);
+    }
+
+    void arc(const DrawOp& op) {
+        const double r = op.r;
+        // Equal ends draw the whole circle, as the desktop's arc does.
+        double sweep = op.endRad - op.startRad;
+        if (sweep <= 0) sweep += kTurn;
+        if (r > kDirectRadius) {
+            paintLargeArc(painter_, op.x1, op.y1, r, op.startRad, sweep, box_);
+            return;
+        }
+        const QRectF rect(op.x1 - r, op.y1 - r, 2 * r, 2 * r);
+        QPainterPath path;
+        path.arcMoveTo(rect, toDegrees(op.startRad));
+        path.arcTo(rect, toDegrees(op.startRad), toDegrees(sweep));
+        painter_.drawPath(path);
+    }
+
+    QPainter& painter_;
+    QRectF box_;
+    QPen pen_{Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
+    Rgb current_{0, 0, 0};
+};
+
+// A part of the canvas, generous by two pixels, so that a pen rounding
+// outwards is not lost.
+PixelBox wantedBox(const QRect& part) {
+    const QRectF w = QRectF(part).adjusted(-2, -2, 2, 2);
+    return {static_cast<float>(w.left()), static_cast<float>(w.top()), static_cast<float>(w.right()),
+            static_cast<float>(w.bottom())};
+}
+
+}  // namespace
+
+void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip) {
+    OpPainter out(painter, QRectF(clip).adjusted(-2, -2, 2, 2));
+    const PixelBox wanted = wantedBox(clip);
+    for (const DrawOp& op : ops)
+        if (meets(boundsOf(op), wanted)) out.paint(op);
+}
+
+void paintDrawOps(QPainter& painter, DrawingList& list, const QRect& clip, const std::vector<QRect>& parts) {
+    if (parts.empty()) return;
+    std::vector<PixelBox> wanted;
+    QRegion region;
+    for (const QRect& part : parts) {
+        wanted.push_back(wantedBox(part));
+        region += part;
+    }
+    if (parts.size() > 1 || parts.front() != clip) painter.setClipRegion(region);
+    OpPainter out(painter, QRectF(clip).adjusted(-2, -2, 2, 2));
+    const std::vector<DrawOp>& ops = list.ops();
+    for (const std::size_t i : list.opsMeeting(wanted, wantedBox(clip))) out.paint(ops[i]);
 }
 
 }  // namespace arkivo

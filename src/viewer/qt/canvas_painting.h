@@ -16,10 +16,10 @@ namespace arkivo {
 // canvas pixels. The painter's pen is left set.
 void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip);
 
-// The same picture within `parts` of `clip` only: every operation is shaped
-// as for the whole of `clip`, so the pixels in the parts are those the whole
-// would have there.
-void paintDrawOps(QPainter& painter, const std::vector<DrawOp>& ops, const QRect& clip,
-                  const std::vector<QRect>& parts);
+// The same picture of the list within `parts` of `clip` only: every
+// operation is shaped as for the whole of `clip`, so the pixels in the parts
+// are those the whole would have there. Only the operations the list's index
+// offers for the parts are looked at.
+void paintDrawOps(QPainter& painter, DrawingList& list, const QRect& clip, const std::vector<QRect>& parts);
 
 }  // namespace arkivo

@@ -3,9 +3,37 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <tuple>
+
 #include "viewer/qt/canvas_painting.h"
 
 namespace arkivo {
+
+namespace {
+
+// The parts of the visible rectangle the boxes cover. Past many parts, one
+// rectangle around them all costs less.
+std::vector<QRect> partsOf(const std::vector<PixelBox>& boxes, const QRect& visible) {
+    constexpr std::size_t kMostParts = 1024;
+    std::vector<QRect> parts;
+    QRectF around;
+    for (const PixelBox& b : boxes) {
+        const QRectF r = QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom)).normalized();
+        around |= r;
+        const QRect part = r.toAlignedRect().intersected(visible);
+        if (!part.isEmpty()) parts.push_back(part);
+    }
+    // An operation changed in colour only gives the same parts twice.
+    std::sort(parts.begin(), parts.end(), [](const QRect& a, const QRect& b) {
+        return std::tuple(a.top(), a.left(), a.bottom(), a.right()) < std::tuple(b.top(), b.left(), b.bottom(), b.right());
+    });
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    if (parts.size() > kMostParts) parts = {around.toAlignedRect().intersected(visible)};
+    return parts;
+}
+
+}  // namespace
 
 ViewerCanvas::ViewerCanvas(QWidget* viewport) : QWidget(viewport) {
     setObjectName(QStringLiteral("Picture2"));
@@ -22,39 +50,68 @@ QRect ViewerCanvas::visiblePart() const {
 
 void ViewerCanvas::listChanged() {
     if (list_.revision() == shownRevision_) return;
+    const auto boxes = list_.changedSince(shownRevision_);
+    const QRect visible = visiblePart();
     shownRevision_ = list_.revision();
-    update(visiblePart());
+    if (!boxes) {
+        update(visible);
+        return;
+    }
+    QRegion region;
+    for (const QRect& part : partsOf(*boxes, visible)) region += part;
+    if (!region.isEmpty()) update(region);
 }
 
 void ViewerCanvas::clear() {
     list_.clear();
-    listChanged();
+    inPass_ = false;
+    // The rows drawn next may give back the picture but for a few boxes: the
+    // repaint waits for them, or for the events after this one.
+    if (clearPending_) return;
+    clearPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            clearPending_ = false;
+            listChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void ViewerCanvas::setPixel(float x, float y, Rgb colour) {
     list_.setPixel(x, y, colour);
-    listChanged();
+    // Within a pass the list records no change until the pass ends.
+    if (!inPass_) listChanged();
 }
 
 void ViewerCanvas::line(float x1, float y1, float x2, float y2, Rgb colour) {
     list_.line(x1, y1, x2, y2, colour);
-    listChanged();
+    if (!inPass_) listChanged();
 }
 
 void ViewerCanvas::circle(float cx, float cy, float r, Rgb colour) {
     list_.circle(cx, cy, r, colour);
-    listChanged();
+    if (!inPass_) listChanged();
 }
 
 void ViewerCanvas::arc(float cx, float cy, float r, double startRad, double endRad, Rgb colour) {
     list_.arc(cx, cy, r, startRad, endRad, colour);
-    listChanged();
+    if (!inPass_) listChanged();
 }
 
-void ViewerCanvas::beginPass() { list_.beginPass(); }
+bool ViewerCanvas::resumePass(std::uint64_t tag, std::size_t ops) {
+    inPass_ = list_.resumePass(tag, ops);
+    return inPass_;
+}
+
+void ViewerCanvas::beginPass() {
+    list_.beginPass();
+    inPass_ = true;
+}
 
 void ViewerCanvas::endPass() {
     list_.endPass();
+    inPass_ = false;
     listChanged();
 }
 
@@ -119,7 +176,14 @@ void ViewerCanvas::paintEvent(QPaintEvent* event) {
 
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(visible.topLeft(), cache_);
+    // Only the parts asked for are copied: a pick changes a few pixels of a
+    // large view.
+    for (const QRect& r : event->region()) {
+        const QRect part = r.intersected(visible);
+        if (part.isEmpty()) continue;
+        const QRectF source(QPointF(part.topLeft() - visible.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+        painter.drawImage(QRectF(part), cache_, source);
+    }
     if (bandVisible_) {
         painter.setPen(QPen(Qt::black, 1));
         for (const QLineF& l : band_) painter.drawLine(l);
@@ -127,23 +191,12 @@ void ViewerCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void ViewerCanvas::repaintCache(const QRect& visible, const std::vector<PixelBox>& boxes) {
-    // Each op is tested against every part: past a few parts, one rectangle
-    // around them all costs less.
-    constexpr std::size_t kMostParts = 8;
-    std::vector<QRect> parts;
-    QRectF around;
-    for (const PixelBox& b : boxes) {
-        const QRectF r = QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom)).normalized();
-        around |= r;
-        const QRect part = r.toAlignedRect().intersected(visible);
-        if (!part.isEmpty()) parts.push_back(part);
-    }
+    const std::vector<QRect> parts = partsOf(boxes, visible);
     if (parts.empty()) return;
-    if (parts.size() > kMostParts) parts = {around.toAlignedRect().intersected(visible)};
     QPainter cachePainter(&cache_);
     cachePainter.translate(-visible.topLeft());
     for (const QRect& part : parts) cachePainter.fillRect(part, Qt::white);
-    paintDrawOps(cachePainter, list_.ops(), visible, parts);
+    paintDrawOps(cachePainter, list_, visible, parts);
     ++partialRepaints_;
 }
 

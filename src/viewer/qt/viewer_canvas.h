@@ -31,7 +31,7 @@ public:
     void beginPass() override;
     void endPass() override;
     void tagPass(std::uint64_t tag) override { list_.tagPass(tag); }
-    bool resumePass(std::uint64_t tag, std::size_t ops) override { return list_.resumePass(tag, ops); }
+    bool resumePass(std::uint64_t tag, std::size_t ops) override;
     void redrawAt(std::size_t op) override { list_.redrawAt(op); }
 
     const DrawingList& drawing() const { return list_; }
@@ -57,6 +57,8 @@ private:
 
     DrawingList list_;
     std::uint64_t shownRevision_ = 0;
+    bool clearPending_ = false;
+    bool inPass_ = false;
     QImage cache_;
     QRect cacheRect_;
     std::uint64_t cacheRevision_ = 0;
