@@ -169,7 +169,7 @@ std::vector<FittedPiece> fitStretch(std::span<const Trace> stretch, const FitLim
         // Ending a step or two short may let the next piece reach farther:
         // the end whose next piece reaches farthest is taken, the longest on a tie.
         const std::int64_t end = piece.first + piece.span;
-        if (end < n) {
+        if (limits.lookBack && end < n) {
             next = farthestPiece(stretch, end, piece.span, limits);
             for (std::int64_t shorter = 1; shorter <= kLookBack && piece.span - shorter >= 1; ++shorter) {
                 const std::int64_t j = end - shorter;
