@@ -143,7 +143,7 @@ void perVertexGrowth(benchmark::State& state, const std::function<Drawing(int)>&
     const Drawing small = make(10000), large = make(100000);
     std::vector<double> guardSmall, guardLarge, fewestSmall, fewestLarge;
     BenchToolkit toolkit;
-    auto ws = Workspace::create(toolkit);
+    auto ws = Workspace::create();
     ws->maxDeviation = 1;
     auto perVertex = [&](const Drawing& d, bool fewest) {
         ws->fewest = fewest;

@@ -19,7 +19,7 @@ namespace {
 
 void keptAgainstDocumented(benchmark::State& state, const Drawing& drawing) {
     BenchToolkit toolkit;
-    auto ws = Workspace::create(toolkit);
+    auto ws = Workspace::create();
     std::vector<double> documented, kept;
     std::size_t keptBytes = 0, documentedBytes = 0;
     for (auto _ : state) {

@@ -49,7 +49,7 @@ double timedPass(Workspace& ws, const Drawing& drawing, Pass pass, long& rows) {
 void measuredConversion(benchmark::State& state, const std::function<Drawing()>& make) {
     const Drawing drawing = make();
     BenchToolkit toolkit;
-    auto ws = Workspace::create(toolkit);
+    auto ws = Workspace::create();
     double time[4] = {};
     long rows[4] = {};
     for (auto _ : state) {

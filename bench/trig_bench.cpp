@@ -90,7 +90,7 @@ double replay(const std::vector<Call>& list) {
 
 void trigShare(benchmark::State& state, const Drawing& drawing) {
     BenchToolkit toolkit;
-    auto ws = Workspace::create(toolkit);
+    auto ws = Workspace::create();
     calls.clear();
     recording = true;
     scanPass(*ws, drawing.text, convertPolyline);

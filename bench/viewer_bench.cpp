@@ -167,7 +167,7 @@ struct Pair {
     std::filesystem::path folder;
     std::string backup, converted;
     BenchToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     ListWindow window;
 
@@ -188,7 +188,7 @@ struct Pair {
         RunOptions options;
         options.storeConditions = false;
         options.showCompletion = false;
-        if (runConversion(*ws, store, view, backup, {"20", "50", "1000", "3"}, options).outcome !=
+        if (runConversion(*ws, tk, store, view, backup, {"20", "50", "1000", "3"}, options).outcome !=
             RunOutcome::Written)
             std::abort();
         if (!loadViewer(*vs, window, backup, "").empty()) std::abort();
@@ -314,7 +314,7 @@ std::size_t splitLines(const std::string& path) {
 void loadPair(benchmark::State& state) {
     Pair& p = pair(state.range(0));
     BenchToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     auto vs = ViewerState::create(*ws);
     ListWindow window;
     // The first load into a fresh state also grows the tables; later ones
@@ -365,10 +365,11 @@ private:
 // The viewer window on a pair, shown on the offscreen screen, fitted or
 // zoomed three steps (3.375 times the viewport) about the middle.
 struct Viewer {
+    BenchToolkit tk;
     DefaultSettings store;
     ViewerState& vs;
     Form5 form;
-    Viewer(ViewerState& state, bool zoomed) : vs(state), form(store, state) {
+    Viewer(ViewerState& state, bool zoomed) : vs(state), form(tk, store, state) {
         form.showViewer();
         form.resize(1280, 900);
         QApplication::processEvents();

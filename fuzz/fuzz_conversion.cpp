@@ -52,7 +52,7 @@ std::string targetText(unsigned byte) {
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 };
 
 }  // namespace
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.tk.messages.clear();
     RunResult result;
     try {
-        result = runConversion(*s.ws, store, view, drawing, boxes, options);
+        result = runConversion(*s.ws, s.tk, store, view, drawing, boxes, options);
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create(s.tk);
+        s.ws = Workspace::create();
     }
 
     if (fuzz::readAll(drawing) != std::string(reinterpret_cast<const char*>(data), size)) {

@@ -30,7 +30,7 @@ const char* const kNames[] = {"drawing.dxf", "drawing.bak", "drawing.DXF", "draw
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 };
 
 // The file as the bare-LF repair writes it.
@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string srcPath;
     s.tk.messages.clear();
     try {
-        selectSource(*s.ws, store, view, srcPath, chosen);
+        selectSource(*s.ws, s.tk, store, view, srcPath, chosen);
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create(s.tk);
+        s.ws = Workspace::create();
     }
 
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -21,7 +21,7 @@ using namespace arkivo;
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
 };
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         loadViewer(*s.vs, win, converted, "");
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create(s.tk);
+        s.ws = Workspace::create();
         s.vs = ViewerState::create(*s.ws);
     }
     return 0;

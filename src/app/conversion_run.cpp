@@ -34,9 +34,9 @@ void storeWindowPlace(SettingsStore& store, MainView& view) {
 
 }  // namespace
 
-void showSamePointMessages(Workspace& ws) {
+void showSamePointMessages(Workspace& ws, Toolkit& tk) {
     for (; ws.primitives.samePointAngles > 0; --ws.primitives.samePointAngles)
-        ws.toolkit.messageBox("角度を計算する点が同一です。", "演算エラー");
+        tk.messageBox("角度を計算する点が同一です。", "演算エラー");
 }
 
 std::string completionText(const std::string& outPath) {
@@ -54,14 +54,14 @@ namespace {
 // idle title and writes nothing.
 class ConversionRun {
 public:
-    ConversionRun(Workspace& ws, SettingsStore& store, MainView& view, const std::string& srcPath,
-                  const RunOptions& options)
-        : ws_(ws), store_(store), view_(view), srcPath_(srcPath), options_(options) {}
+    ConversionRun(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+                  const std::string& srcPath, const RunOptions& options)
+        : ws_(ws), tk_(tk), store_(store), view_(view), srcPath_(srcPath), options_(options) {}
 
     RunResult run(const ConditionTexts& boxes) {
         // Refused before anything is stored or read, so a typing slip costs nothing.
         if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
-            ws_.toolkit.messageBox(fault, kConditionFaultTitle);
+            tk_.messageBox(fault, kConditionFaultTitle);
             result_.outcome = RunOutcome::BadCondition;
             result_.finalLim = ws_.conditions.lim;
             return result_;
@@ -88,7 +88,7 @@ public:
 
 private:
     RunResult& end(RunOutcome outcome, const std::string& text, const std::string& title) {
-        ws_.toolkit.messageBox(text, title);
+        tk_.messageBox(text, title);
         view_.setTitle(messages::kIdleTitle);
         result_.outcome = outcome;
         result_.finalLim = ws_.conditions.lim;
@@ -151,7 +151,7 @@ private:
         } catch (const std::bad_alloc&) {
             tooLarge = true;
         }
-        showSamePointMessages(ws_);
+        showSamePointMessages(ws_, tk_);
         if (tooLarge) {
             ws_.outLines.clear();
             end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
@@ -213,7 +213,7 @@ private:
         if (!options_.outPathOverride.empty() || !hasBakEnding(srcPath_) || !stampOf(result_.outPath) ||
             writtenUntouched(store_, result_.outPath))
             return true;
-        const NumberedBackup backup = makeNumberedBackup(ws_.toolkit, result_.outPath);
+        const NumberedBackup backup = makeNumberedBackup(tk_, result_.outPath);
         if (!backup.made) {
             end(RunOutcome::WriteFailed, messages::cannotBackUp(backup.path, backup.error), messages::kWriteFaultTitle);
             return false;
@@ -230,12 +230,13 @@ private:
             result_.startViewerTimer = true;
             return;
         }
-        if (options_.showCompletion) ws_.toolkit.messageBox(completionText(result_.outPath), "変換完了");
-        ws_.toolkit.beep();
+        if (options_.showCompletion) tk_.messageBox(completionText(result_.outPath), "変換完了");
+        tk_.beep();
         view_.setTitle(messages::kIdleTitle);
     }
 
     Workspace& ws_;
+    Toolkit& tk_;
     SettingsStore& store_;
     MainView& view_;
     const std::string& srcPath_;
@@ -251,10 +252,10 @@ private:
 
 }  // namespace
 
-RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
+RunResult runConversion(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options) {
-    return ConversionRun(ws, store, view, srcPath, options).run(boxes);
+    return ConversionRun(ws, tk, store, view, srcPath, options).run(boxes);
 }
 
 }  // namespace arkivo

@@ -9,6 +9,7 @@
 #include "app/main_view.h"
 #include "model/workspace.h"
 #include "platform/settings_store.h"
+#include "platform/toolkit.h"
 
 namespace arkivo {
 
@@ -42,13 +43,13 @@ struct RunOptions {
     ConversionReport* report = nullptr;  // filled with what the written pass did
 };
 
-RunResult runConversion(Workspace& ws, SettingsStore& store, MainView& view,
+RunResult runConversion(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options);
 
 // One "角度を計算する点が同一です。" for every angle the geometry was asked
 // between equal points since the last call.
-void showSamePointMessages(Workspace& ws);
+void showSamePointMessages(Workspace& ws, Toolkit& tk);
 
 // "正常に" + outPath + "に出力されました。"
 std::string completionText(const std::string& outPath);

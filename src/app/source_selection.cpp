@@ -78,9 +78,9 @@ PolylineScan holdsPolyline(Workspace& ws, std::string_view content) {
 // A ".dxf" drawing: refused unless it is text, may be written and holds a
 // polyline; then copied to its backup, plain or numbered. nullopt when the
 // selection goes on with the ENTITIES check.
-std::optional<SelectionOutcome> checkAndBackUp(Workspace& ws, MainView& view, std::string& srcPath,
-                                               std::string_view content, std::string& backupPath) {
-    Toolkit& tk = ws.toolkit;
+std::optional<SelectionOutcome> checkAndBackUp(Workspace& ws, Toolkit& tk, MainView& view,
+                                               std::string& srcPath, std::string_view content,
+                                               std::string& backupPath) {
     // Without its backup, or when it may not be written, the drawing must not
     // be offered for conversion, which writes over it.
     auto refuse = [&](const std::string& text) {
@@ -142,31 +142,30 @@ NumberedBackup makeNumberedBackup(Toolkit& tk, const std::string& drawing) {
                    "ファイルが異常です。");
 }
 
-SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+SelectionOutcome browseForSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
     std::string backupPath;
-    return browseForSource(ws, store, view, srcPath, backupPath);
+    return browseForSource(ws, tk, store, view, srcPath, backupPath);
 }
 
-SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen) {
     std::string backupPath;
-    return selectSource(ws, store, view, srcPath, chosen, backupPath);
+    return selectSource(ws, tk, store, view, srcPath, chosen, backupPath);
 }
 
-SelectionOutcome browseForSource(Workspace& ws, SettingsStore& store, MainView& view,
+SelectionOutcome browseForSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
                                  std::string& srcPath, std::string& backupPath) {
     const std::string initName = readLastFolder(store);
-    const auto chosen = ws.toolkit.openFileDialog(
+    const auto chosen = tk.openFileDialog(
         "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
     if (!chosen) return SelectionOutcome::Cancelled;
-    return selectSource(ws, store, view, srcPath, *chosen, backupPath);
+    return selectSource(ws, tk, store, view, srcPath, *chosen, backupPath);
 }
 
-SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& view,
+SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen,
                               std::string& backupPath) {
-    Toolkit& tk = ws.toolkit;
     backupPath.clear();
 
     // A drawing is converted in place, so only names whose backup and output
@@ -193,7 +192,7 @@ SelectionOutcome selectSource(Workspace& ws, SettingsStore& store, MainView& vie
         return SelectionOutcome::FileFault;
     }
     if (hasDxfEnding(srcPath)) {
-        if (const auto ended = checkAndBackUp(ws, view, srcPath, *content, backupPath)) return *ended;
+        if (const auto ended = checkAndBackUp(ws, tk, view, srcPath, *content, backupPath)) return *ended;
     }
 
     const EntitiesVerdict verdict = checkEntitiesIn(srcPath, *content);

@@ -155,7 +155,7 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
                ConversionReport& report) {
     tk.prefix = prefix;
     HeadlessView view;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     ws->lwpolylineToo = args.lwpolyline.value_or(
         store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption, "0") ==
         "1");
@@ -177,10 +177,10 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
         if (args.outputIsStandardOutput) options.outputDescriptor = STDOUT_FILENO;
     } else if (!drawing.empty()) {
         backup.drawing = drawing;
-        const int status = exitStatusOf(selectSource(*ws, store, view, srcPath, drawing, backup.path));
+        const int status = exitStatusOf(selectSource(*ws, tk, store, view, srcPath, drawing, backup.path));
         if (status != kWritten) return status;
     }
-    const RunResult r = runConversion(*ws, store, view, srcPath, boxes, options);
+    const RunResult r = runConversion(*ws, tk, store, view, srcPath, boxes, options);
     backup.keep = r.outcome == RunOutcome::Written;
     std::ostream& info = args.dataOnStandardOutput ? std::cerr : std::cout;
     if (r.outcome == RunOutcome::Written) info << prefix << completionText(r.outPath) << '\n';

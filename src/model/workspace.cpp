@@ -17,8 +17,8 @@ constexpr std::int64_t kSpareEntries = 8;
 constexpr std::int64_t kStartingRoom = 5000;
 }  // namespace
 
-std::unique_ptr<Workspace> Workspace::create(Toolkit& toolkit) {
-    auto ws = std::make_unique<Workspace>(toolkit);
+std::unique_ptr<Workspace> Workspace::create() {
+    auto ws = std::make_unique<Workspace>();
     // Room for the polylines of most drawings from the start; a longer one grows them.
     ws->makeRoomFor(kStartingRoom);
     return ws;

@@ -17,8 +17,6 @@
 
 namespace arkivo {
 
-class Toolkit;
-
 struct Vertex {
     double x = 0;
     double y = 0;
@@ -158,13 +156,11 @@ T& grownTo(std::vector<T>& table, std::int64_t i) {
 }
 
 struct Workspace {
-    static std::unique_ptr<Workspace> create(Toolkit& toolkit);
+    static std::unique_ptr<Workspace> create();
 
-    explicit Workspace(Toolkit& tk) : toolkit(tk) {}
+    Workspace() = default;
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
-
-    Toolkit& toolkit;
 
     // The tables grow with the drawing; entries past a counter read as
     // cleared, as the stages expect of them.

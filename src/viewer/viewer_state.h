@@ -126,7 +126,7 @@ struct ViewerState {
     // Made next to the converter's workspace, whose options it loads by.
     static std::unique_ptr<ViewerState> create(Workspace& ws);
 
-    explicit ViewerState(Workspace& w) : ws(w), reading(std::make_unique<Workspace>(w.toolkit)) {}
+    explicit ViewerState(Workspace& w) : ws(w), reading(std::make_unique<Workspace>()) {}
     ViewerState(const ViewerState&) = delete;
     ViewerState& operator=(const ViewerState&) = delete;
 

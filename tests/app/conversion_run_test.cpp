@@ -35,7 +35,7 @@ int storesOf(const test::FakeSettingsStore& store, const std::string& key) {
 struct conversion_run : test::AppFixture {
     RunResult run(const std::string& src, const ConditionTexts& boxes = kBoxes,
                   const RunOptions& options = {}) {
-        return runConversion(*ws, store, view, src, boxes, options);
+        return runConversion(*ws, tk, store, view, src, boxes, options);
     }
 };
 
@@ -104,9 +104,9 @@ TEST_F(conversion_run, coincident_points_repeat_the_attempt_with_a_lower_lim) {
 
     // What is written is the pass made with lim 0.
     test::FakeToolkit tk0;
-    auto ws0 = Workspace::create(tk0);
+    auto ws0 = Workspace::create();
     test::RecordingView view0;
-    runConversion(*ws0, store, view0, atZero, withLim("0"), {});
+    runConversion(*ws0, tk0, store, view0, atZero, withLim("0"), {});
     EXPECT_EQ(readFile(src), readFile(atZero));
 }
 
@@ -122,9 +122,9 @@ TEST_F(conversion_run, the_retries_stop_at_the_first_attempt_without_coincident_
     EXPECT_EQ(r.finalLim, 2);
     EXPECT_EQ(view.lims, (std::vector<std::string>{"2"}));
     test::FakeToolkit tk2;
-    auto ws2 = Workspace::create(tk2);
+    auto ws2 = Workspace::create();
     test::RecordingView view2;
-    EXPECT_EQ(runConversion(*ws2, store, view2, atTwo, withLim("2"), {}).finalLim, 2);
+    EXPECT_EQ(runConversion(*ws2, tk2, store, view2, atTwo, withLim("2"), {}).finalLim, 2);
     EXPECT_TRUE(view2.lims.empty());
     EXPECT_EQ(readFile(src), readFile(atTwo));
 }

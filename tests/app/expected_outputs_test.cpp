@@ -88,7 +88,7 @@ struct Converted {
 Converted convert(const std::string& drawing, const ConditionSet& set) {
     const ConditionTexts& boxes = set.boxes;
     test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     ws->maxDeviation = set.maxDeviation;
     ws->fewest = set.fewest;
     test::FakeSettingsStore store;
@@ -97,8 +97,7 @@ Converted convert(const std::string& drawing, const ConditionSet& set) {
     const std::string out = dir.file("out.dxf");
     Converted c;
     try {
-        const RunResult r = runConversion(
-            *ws, store, view, drawing, boxes,
+        const RunResult r = runConversion(*ws, tk, store, view, drawing, boxes,
             {.storeConditions = false, .outPathOverride = out, .showCompletion = false});
         c.record = std::string(outcomeName(r.outcome)) + ", lim " + std::to_string(r.finalLim) + "\n";
         if (r.outcome == RunOutcome::Written) c.output = test::readFile(out);

@@ -14,7 +14,7 @@ namespace {
 
 struct fitCounts : test::AppFixture {
     long fromPolylines(const std::string& sample, double maxDeviation, bool fewest) {
-        ws = Workspace::create(tk);
+        ws = Workspace::create();
         ws->maxDeviation = maxDeviation;
         ws->fewest = fewest;
         ConversionReport report;
@@ -23,7 +23,7 @@ struct fitCounts : test::AppFixture {
         options.outPathOverride = dir.file("out.dxf");
         options.storeConditions = false;
         options.showCompletion = false;
-        const RunResult r = runConversion(*ws, store, view, test::samplePath(sample), {"20", "50", "1000", "3"}, options);
+        const RunResult r = runConversion(*ws, tk, store, view, test::samplePath(sample), {"20", "50", "1000", "3"}, options);
         EXPECT_EQ(r.outcome, RunOutcome::Written);
         return report.totals().fromPolylines();
     }

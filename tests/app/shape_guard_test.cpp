@@ -26,13 +26,13 @@ struct Guarded {
 struct shapeGuard : test::AppFixture {
     Guarded convert(const std::string& drawingText, double maxDeviation,
                     const ConditionTexts& conditions = {"20", "50", "1000", "3"}) {
-        ws = Workspace::create(tk);
+        ws = Workspace::create();
         ws->maxDeviation = maxDeviation;
         const std::string src = dir.write("part.bak", drawingText);
         Guarded g;
         RunOptions options;
         options.report = &g.report;
-        const RunResult r = runConversion(*ws, store, view, src, conditions, options);
+        const RunResult r = runConversion(*ws, tk, store, view, src, conditions, options);
         EXPECT_EQ(r.outcome, RunOutcome::Written);
         g.output = test::readFile(dir.file("part.dxf"));
         std::filesystem::remove(dir.file("part.dxf"));
@@ -132,13 +132,13 @@ TEST_F(shapeGuard, holds_every_polyline_of_the_fixtures_within_the_distance) {
     for (const std::string& path : test::inputDrawings()) {
         SCOPED_TRACE(path);
         const std::string source = test::readFile(path);
-        ws = Workspace::create(tk);
+        ws = Workspace::create();
         ws->maxDeviation = 0.05;
         ConversionReport report;
         RunOptions options;
         options.report = &report;
         const std::string src = dir.write("fixture.bak", source);
-        runConversion(*ws, store, view, src, {"20", "50", "1000", "3"}, options);
+        runConversion(*ws, tk, store, view, src, {"20", "50", "1000", "3"}, options);
         for (const PolylineReport& p : report.polylines)
             if (p.vertices > 1) EXPECT_LE(p.deviation, 0.05 + 1e-9) << "polyline " << p.number;
     }

@@ -57,7 +57,7 @@ std::string text(const Drawn& d) {
 // What the readers draw for the references of the ENTITIES section only.
 std::vector<Drawn> ours(const std::string& path) {
     test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     auto in = LineReader::open(path);
     EXPECT_TRUE(in.has_value());
     std::vector<Drawn> drawn;

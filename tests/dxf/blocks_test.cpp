@@ -41,7 +41,7 @@ struct Scan {
 
 Scan scan(const std::string& text, bool lwpolylineToo = false) {
     test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     ws->lwpolylineToo = lwpolylineToo;
     Scan s;
     LineReader in{std::string(text)};

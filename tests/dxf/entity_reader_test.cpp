@@ -44,7 +44,7 @@ struct Recorder {
 
 struct Fixture {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     Recorder recorder;
 
     int scan(std::string text) {

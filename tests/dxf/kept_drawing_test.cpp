@@ -37,7 +37,7 @@ struct Kept {
 
 struct kept_drawing : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     StubConversion stub;
 
     Kept keep(const std::string& text) {

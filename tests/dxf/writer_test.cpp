@@ -32,7 +32,7 @@ Cells row(std::string name, Cells numbers) {
 
 TEST(writer, line_rows_hold_start_and_end) {
     test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     addLineRow(*ws, 1.5, -0.5, 0.25, 1234.5678919);
     EXPECT_EQ(ws->outLines.size(), 1);
     EXPECT_EQ(cellsOf(*ws, 0),
@@ -57,7 +57,7 @@ TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::FakeToolkit tk;
-        auto ws = Workspace::create(tk);
+        auto ws = Workspace::create();
         addArcRow(*ws, 3, 4, 2, c.sa, c.ea);
         EXPECT_EQ(cellsOf(*ws, 0), c.cells);
     }
@@ -65,7 +65,7 @@ TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
 
 TEST(writer, a_file_without_rows_is_the_header_and_the_trailer) {
     test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     EXPECT_EQ(outputDrawing(*ws), test::testData("dxf_no_rows_expected.dxf"));
 }
 
@@ -82,7 +82,7 @@ TEST(writer, rows_grow_with_the_drawing_up_to_the_table_limit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::FakeToolkit tk;
-        auto ws = Workspace::create(tk);
+        auto ws = Workspace::create();
         for (int i = 0; i < 5001; ++i) c.add(*ws);
         EXPECT_EQ(ws->outLines.size(), 5001);
         EXPECT_EQ(ws->outLines.cells(5000)[0], c.lastRowName);

@@ -108,7 +108,7 @@ protected:
     QTemporaryDir dir;
     FakeToolkit toolkit;
     FakeSettingsStore store;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<frmMain> window_;
 };
 

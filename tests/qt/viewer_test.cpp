@@ -36,7 +36,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     Form5& viewer() {
-        if (!viewer_) viewer_ = std::make_unique<Form5>(store, *vs, &mainStandIn);
+        if (!viewer_) viewer_ = std::make_unique<Form5>(toolkit, store, *vs, &mainStandIn);
         return *viewer_;
     }
     template <typename T>
@@ -51,7 +51,7 @@ protected:
     QTemporaryDir dir;
     test::FakeToolkit toolkit;
     test::FakeSettingsStore store;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     QWidget mainStandIn;
     std::unique_ptr<Form5> viewer_;
@@ -446,10 +446,10 @@ protected:
     QTemporaryDir dir;
     test::FakeToolkit toolkit;
     test::FakeSettingsStore store;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     frmMain window{toolkit, store, *ws};
-    Form5 viewer{store, *vs, &window};
+    Form5 viewer{toolkit, store, *vs, &window};
 };
 
 TEST_F(viewer_flow, a_run_with_the_viewer_shows_the_backup_in_red_under_the_result_in_blue) {

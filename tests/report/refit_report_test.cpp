@@ -57,8 +57,8 @@ std::vector<Case> cases() {
 }
 
 // The polyline of a case with its one element, shaped with the guard at `limit`.
-std::unique_ptr<Workspace> shaped(test::FakeToolkit& tk, const Case& c, double limit) {
-    auto ws = Workspace::create(tk);
+std::unique_ptr<Workspace> shaped(const Case& c, double limit) {
+    auto ws = Workspace::create();
     ws->vertexCount = static_cast<std::int64_t>(c.vertices.size());
     for (std::size_t i = 0; i < c.vertices.size(); ++i) ws->vertexList[i] = c.vertices[i];
     ws->bulgeCount = 1;  // the segments as the vertices and their bulges give them
@@ -73,8 +73,7 @@ TEST(refit_report, what_the_source_points_miss_is_measured_both_ways_and_fitted_
     const double limit = 0.05;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        test::FakeToolkit tk;
-        auto unguarded = shaped(tk, c, 0);
+        auto unguarded = shaped(c, 0);
         ASSERT_EQ(unguarded->polylineOutput.size(), 1u);
         const OutputPiece& element = unguarded->polylineOutput[0];
         EXPECT_LE(stretchDeviation(*unguarded, 0, element.segSpan, element.shape), limit);
@@ -83,7 +82,7 @@ TEST(refit_report, what_the_source_points_miss_is_measured_both_ways_and_fitted_
         EXPECT_NEAR(before.deviation, c.trueDeviation, 0.002);
         EXPECT_EQ(before.worstOnOutput, c.onOutput);
 
-        auto guarded = shaped(tk, c, limit);
+        auto guarded = shaped(c, limit);
         const PolylineReport after = measurePolyline(*guarded);
         EXPECT_LE(after.deviation, limit);
         EXPECT_EQ(after.guardReplaced, 1);

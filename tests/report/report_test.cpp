@@ -29,12 +29,12 @@ struct Converted {
 struct report : test::AppFixture {
     Converted convert(const std::string& drawingText, ConditionTexts conditions = {"20", "50", "1000", "3"},
                 bool withReport = true) {
-        ws = Workspace::create(tk);
+        ws = Workspace::create();
         const std::string src = dir.write("part.bak", drawingText);
         Converted run;
         RunOptions options;
         if (withReport) options.report = &run.report;
-        const RunResult r = runConversion(*ws, store, view, src, conditions, options);
+        const RunResult r = runConversion(*ws, tk, store, view, src, conditions, options);
         if (r.outcome == RunOutcome::Written) run.output = test::readFile(r.outPath);
         std::filesystem::remove(dir.file("part.dxf"));
         return run;

@@ -29,7 +29,7 @@ Element lineOf(double sx, double sy, double ex, double ey) {
 
 struct ArcMerge : ::testing::Test {
     test::FakeToolkit toolkit;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setSegments(const std::vector<Element>& elements) {
         ws->segCount = 0;

@@ -15,7 +15,7 @@ namespace {
 
 struct BulgeTest : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setVertices(const std::vector<Vertex>& vertices) {
         ws->vertexCount = 0;

@@ -63,7 +63,7 @@ std::vector<Point> circlePoints(int count, double cx, double cy, double r) {
 
 struct ConvertPolyline : ::testing::Test {
     test::FakeToolkit toolkit;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 
     int scan(const std::string& text) {
         ws->outLines.clear();

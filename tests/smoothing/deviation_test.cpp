@@ -42,7 +42,7 @@ TEST(Deviation, distance_to_each_kind_of_shape) {
 
 TEST(Deviation, a_bulge_segment_is_measured_at_its_arc_midpoint) {
     test::FakeToolkit tk;
-    auto ws = Workspace::create(tk);
+    auto ws = Workspace::create();
     // Counter-clockwise half turn from (-1, 0) to (1, 0): through (0, -1);
     // a negative bulge turns the other way, a quarter of it bends less.
     const struct { double bulge, x, y; } cases[] = {{1, 0, -1}, {-1, 0, 1}, {0.25, 0, -0.25}, {0, 0, 0}};

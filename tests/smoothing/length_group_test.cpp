@@ -38,7 +38,7 @@ Element chainElement(int k, double length) {
 
 struct LengthGroup : ::testing::Test {
     test::FakeToolkit toolkit;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setMerged(const std::vector<Element>& elements) {
         ws->mergedCount = 0;

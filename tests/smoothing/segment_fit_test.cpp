@@ -15,7 +15,7 @@ namespace {
 
 struct SegmentFit : ::testing::Test {
     test::FakeToolkit toolkit;
-    std::unique_ptr<Workspace> ws = Workspace::create(toolkit);
+    std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setVertices(std::initializer_list<std::pair<double, double>> points, std::int16_t flags) {
         ws->vertexCount = 0;

@@ -16,7 +16,7 @@ namespace arkivo::test {
 
 struct AppFixture : ::testing::Test {
     FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     FakeSettingsStore store;
     RecordingView view;
     TempDir dir;

@@ -21,7 +21,7 @@ using Pt = test::VertexText;
 
 struct viewer_blocks : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     test::TempDir dir;
 
     // The rows one file gives, loaded into a fresh table in red.

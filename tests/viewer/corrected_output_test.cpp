@@ -66,7 +66,7 @@ std::string documented(const std::string& entities) {
 
 struct viewer_corrected_output : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::FakeViewerWindow win;
     test::FakeSettingsStore store;
@@ -156,7 +156,7 @@ TEST_F(viewer_corrected_output, an_adjusted_arc_reads_back_with_its_new_radius_t
     win.setSliderValue(7);
     outputRequested(tk, *vs, win, store);
 
-    auto back = Workspace::create(tk);
+    auto back = Workspace::create();
     LineReader in(written());
     scanDrawing(*back, in, [](Workspace&) {});
     ASSERT_EQ(back->outLines.size(), 4);

@@ -20,7 +20,7 @@ namespace {
 
 struct viewer_drawing : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::FakeViewerWindow win;
 

@@ -39,7 +39,7 @@ double degrees(double d) { return d * kPi / 180; }
 
 struct viewer_loading : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::FakeViewerWindow win;
     test::TempDir dir;
@@ -360,7 +360,7 @@ namespace {
 
 struct viewer_entities : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::TempDir dir;
 

@@ -45,7 +45,7 @@ struct viewer_navigation : ::testing::Test {
     Place canvas() const { return {win.left, win.top, win.width, win.height}; }
 
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::FakeNavigationWindow win{*vs};
 };

@@ -22,7 +22,7 @@ double degrees(double d) { return d * kPi / 180; }
 // one pixel a unit, (x, y) on the pixel (x + 50, 1050 - y).
 struct viewer_picking : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create(tk);
+    std::unique_ptr<Workspace> ws = Workspace::create();
     std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
     test::FakeViewerWindow win;
 

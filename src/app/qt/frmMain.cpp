@@ -208,10 +208,10 @@ void frmMain::setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = s
 void frmMain::chooseSource(const QString& path) {
     // The dialog always hands back a full path; so does the command line.
     const std::string chosen = QFileInfo(path).absoluteFilePath().toStdString();
-    selectSource(ws_, store_, *this, srcPath_, chosen, backupPath_);
+    selectSource(ws_, toolkit_, store_, *this, srcPath_, chosen, backupPath_);
 }
 
-void frmMain::browseClicked() { browseForSource(ws_, store_, *this, srcPath_, backupPath_); }
+void frmMain::browseClicked() { browseForSource(ws_, toolkit_, store_, *this, srcPath_, backupPath_); }
 
 void frmMain::convertClicked() {
     RunOptions options;
@@ -219,7 +219,7 @@ void frmMain::convertClicked() {
     // Measured for the viewer's summary line, whatever the shape guard does.
     lastReport_ = ConversionReport{};
     if (options.viewerAfter) options.report = &lastReport_;
-    const RunResult result = runConversion(ws_, store_, *this, srcPath_, boxTexts(), options);
+    const RunResult result = runConversion(ws_, toolkit_, store_, *this, srcPath_, boxTexts(), options);
     if (result.startViewerTimer) timer_->start();
 }
 

@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
 
     arkivo::QtToolkit toolkit;
     arkivo::QtSettingsStore store;
-    auto ws = arkivo::Workspace::create(toolkit);
+    auto ws = arkivo::Workspace::create();
     auto viewerState = arkivo::ViewerState::create(*ws);
     arkivo::frmMain window(toolkit, store, *ws);
-    arkivo::Form5 viewer(store, *viewerState, &window);
+    arkivo::Form5 viewer(toolkit, store, *viewerState, &window);
     arkivo::linkViewer(window, viewer);
     toolkit.setOwner(&window);
     window.show();

@@ -78,8 +78,8 @@ Control* placed(Control* control, const char* name, QRect place) {
 
 }  // namespace
 
-Form5::Form5(SettingsStore& store, ViewerState& vs, QWidget* mainWindow)
-    : QWidget(nullptr), store_(store), vs_(vs), mainWindow_(mainWindow) {
+Form5::Form5(Toolkit& tk, SettingsStore& store, ViewerState& vs, QWidget* mainWindow)
+    : QWidget(nullptr), tk_(tk), store_(store), vs_(vs), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form5"));
     buildWindow();
 }
@@ -115,7 +115,7 @@ void Form5::buildWindow() {
     slider_->setTickInterval(1);
     slider_->setTickPosition(QSlider::TicksBelow);
     slider_->setValue(0);
-    connect(slider_, &QSlider::valueChanged, this, [this](int v) { sliderMoved(vs_.ws.toolkit, vs_, *this, v); });
+    connect(slider_, &QSlider::valueChanged, this, [this](int v) { sliderMoved(tk_, vs_, *this, v); });
 
     viewport_ = new QWidget(this);
     viewport_->setObjectName(QStringLiteral("Picture1"));
@@ -167,7 +167,7 @@ void Form5::showAfterRun(const std::string& srcPath, const std::string& madeBack
     activateWindow();
     // The selection ends with the drawing it was made in.
     slider_->setValue(0);
-    openDrawings(vs_.ws.toolkit, vs_, *this, srcPath, madeBackup);
+    openDrawings(tk_, vs_, *this, srcPath, madeBackup);
 }
 
 void Form5::openViewerWindow() {
@@ -269,7 +269,7 @@ void Form5::closeViewerWindow() {
     }
 }
 
-void Form5::gridClicked() { gridRequested(vs_.ws.toolkit, vs_, *this); }
+void Form5::gridClicked() { gridRequested(tk_, vs_, *this); }
 
 void Form5::verticalScrolled(int value) { arkivo::verticalScrolled(vs_, *this, value); }
 
@@ -281,7 +281,7 @@ void Form5::changeEvent(QEvent* event) {
         windowActivated(vs_, *this);
 }
 
-void Form5::outputClicked() { outputRequested(vs_.ws.toolkit, vs_, *this, store_); }
+void Form5::outputClicked() { outputRequested(tk_, vs_, *this, store_); }
 
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
     if (watched != canvas_) return QWidget::eventFilter(watched, event);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/settings_store.h"
+#include "platform/toolkit.h"
 #include "viewer/viewer_state.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
@@ -27,7 +28,7 @@ class Form5 : public QWidget, public NavigationWindow {
     Q_OBJECT
 public:
     // `mainWindow` is shown again when the viewer closes.
-    Form5(SettingsStore& store, ViewerState& vs, QWidget* mainWindow = nullptr);
+    Form5(Toolkit& tk, SettingsStore& store, ViewerState& vs, QWidget* mainWindow = nullptr);
 
     // The main window's timer after a run: show the viewer (opening it when it
     // is not open) and load the drawings named after `srcPath`; `summary` is
@@ -88,6 +89,7 @@ private:
     // Where the picking takes over a click on the canvas.
     void pickRequested(const PickRequest& pick);
 
+    Toolkit& tk_;
     SettingsStore& store_;
     ViewerState& vs_;
     QWidget* mainWindow_ = nullptr;
