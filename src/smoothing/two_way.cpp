@@ -304,8 +304,12 @@ public:
             const double length = path_.length * (b.t - a.t);
             const double most = bound(a, b, length);
             if (!(most > level())) continue;
-            if (length <= limits_.resolution) {
-                if (limits_.strict) worst_.distance = std::max(worst_.distance, most);
+            // At the resolution, or past the work a walk may take (a path too
+            // long or too far out for its numbers to part): the interval's bound
+            // stands for it, so that nothing is understated.
+            const bool spent = ++steps_ > kMostSteps;
+            if (!(length > limits_.resolution) || spent) {
+                if (limits_.strict || spent) worst_.distance = std::max(worst_.distance, most);
                 continue;
             }
             const Sample m = sample((a.t + b.t) / 2);
@@ -344,10 +348,13 @@ private:
         return {t, std::isnan(near.distance) ? kInfinite : near.distance, near.index};
     }
 
+    static constexpr std::int64_t kMostSteps = std::int64_t{1} << 20;
+
     const Trace& path_;
     const NearestTrace& target_;
     const WalkLimits& limits_;
     Farthest& worst_;
+    std::int64_t steps_ = 0;
     std::int64_t hint_ = 0;
     bool onOutput_ = false;
     std::int64_t index_ = 0;
