@@ -1,7 +1,10 @@
 #include "viewer/loading.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <optional>
@@ -25,7 +28,6 @@
 namespace arkivo {
 
 namespace {
-
 
 // Row i of a table, made (cleared) when the table has none there yet. Only
 // the rows needed are made: clearing rows ahead of the drawing costs a pass
@@ -55,9 +57,37 @@ void commitRow(ViewerState& vs) {
     ++vs.rowCount;
 }
 
+// chordAngle of a segment's rise and run, remembered: like parts in rows
+// repeat a few directions over and over, and the arctangent was the dearest
+// part of a row. The same rise and run, bit for bit, give the same angle.
+class InclineMemo {
+public:
+    double operator()(double rise, double run) {
+        const auto a = std::bit_cast<std::uint64_t>(rise);
+        const auto b = std::bit_cast<std::uint64_t>(run);
+        Entry& e = entries_[slot(a, b)];
+        if (!e.filled || e.rise != a || e.run != b) e = {a, b, chordAngle(rise, run), true};
+        return e.angle;
+    }
+
+private:
+    static constexpr int kBits = 10;
+    static std::size_t slot(std::uint64_t a, std::uint64_t b) {
+        return static_cast<std::size_t>(((a * 0x9e3779b97f4a7c15u) ^ b) * 0xc2b2ae3d27d4eb4fu >> (64 - kBits));
+    }
+    struct Entry {
+        std::uint64_t rise = 0, run = 0;
+        double angle = 0;
+        bool filled = false;
+    };
+    std::array<Entry, std::size_t{1} << kBits> entries_{};
+};
+
+thread_local InclineMemo inclineMemo;
+
 void setSegmentMeasures(ViewRow& r) {
     r[col::kLength] = pointDistance(r[col::kX1], r[col::kY1], r[col::kX2], r[col::kY2]);
-    r[col::kIncline] = chordAngle(r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
+    r[col::kIncline] = inclineMemo(r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
 }
 
 void zeroColumns(ViewRow& r, int from, int to) {
@@ -134,20 +164,21 @@ VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
     return readVertexEntity(ws, in, v);
 }
 
-void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
-    ViewRow& r = nextRow(vs);
-    r[col::kFlag] = 0;
-    r[col::kKind] = kSegmentRow;
-    r[col::kLayer] = 1;
-    r[col::kLinetype] = 1;
-    r[col::kColour] = vs.loadColour;
-    r[col::kX1] = a.x;
-    r[col::kY1] = a.y;
-    r[col::kX2] = b.x;
-    r[col::kY2] = b.y;
-    zeroColumns(r, col::kCx, col::kRadius);
-    setSegmentMeasures(r);
-    commitRow(vs);
+// Room in both tables for `count` more rows, made (cleared) at once.
+void makeRows(ViewerState& vs, std::int64_t count) {
+    vs.reading->checkCount(vs.rowCount + count);
+    const auto end = static_cast<std::size_t>(vs.rowCount + count);
+    if (vs.screenTable.size() < end) vs.screenTable.resize(end);
+    if (vs.viewTable.size() < end) vs.viewTable.resize(end);
+}
+
+// A row of a polyline's segment, in a row makeRows made. The row is written
+// whole at once: a million of them are most of what loading writes.
+void addSegmentRow(ViewerState& vs, InclineMemo& incline, const Vertex& a, const Vertex& b) {
+    ViewRow& r = vs.row(vs.rowCount);
+    r = ViewRow{0, kSegmentRow, 1, 1, static_cast<double>(vs.loadColour), a.x, a.y, b.x, b.y, 0, 0, 0, 0, 0,
+                pointDistance(a.x, a.y, b.x, b.y), incline(b.y - a.y, b.x - a.x), fromBackup(vs)};
+    ++vs.rowCount;
 }
 
 void resetVertices(Workspace& ws) {
@@ -437,14 +468,16 @@ void readViewerVertex(ViewerState& vs, LineReader& in) { readOneVertex(vs, in); 
 void addPolylineSegments(ViewerState& vs) {
     const Workspace& ws = *vs.reading;
     const std::int64_t n = ws.vertexCount;
+    if (n < 2) return;
+    const Vertex& first = ws.vertexList[0];
+    const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
+    const bool closing = ws.polyFlags == 1 && (first.x != last.x || first.y != last.y);
+    makeRows(vs, n - 1 + (closing ? 1 : 0));
+    InclineMemo& incline = inclineMemo;
     for (std::int64_t i = 0; i + 1 < n; ++i)
-        addSegmentRow(vs, ws.vertexList[static_cast<std::size_t>(i)],
+        addSegmentRow(vs, incline, ws.vertexList[static_cast<std::size_t>(i)],
                       ws.vertexList[static_cast<std::size_t>(i + 1)]);
-    if (ws.polyFlags == 1 && n >= 2) {
-        const Vertex& first = ws.vertexList[0];
-        const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
-        if (first.x != last.x || first.y != last.y) addSegmentRow(vs, first, last);
-    }
+    if (closing) addSegmentRow(vs, incline, first, last);
 }
 
 double arcPointX(double& angle, double r, double cx) {
