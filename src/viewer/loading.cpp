@@ -57,26 +57,23 @@ void commitRow(ViewerState& vs) {
     ++vs.rowCount;
 }
 
-// chordAngle of a segment's rise and run, remembered: like parts in rows
-// repeat a few directions over and over, and the arctangent was the dearest
-// part of a row. The same rise and run, bit for bit, give the same angle.
+// chordAngle of a segment's rise and run, remembered by the rise over the
+// run, on which alone it depends: like parts in rows repeat a few directions
+// over and over, and the arctangent was the dearest part of a row.
 class InclineMemo {
 public:
     double operator()(double rise, double run) {
-        const auto a = std::bit_cast<std::uint64_t>(rise);
-        const auto b = std::bit_cast<std::uint64_t>(run);
-        Entry& e = entries_[slot(a, b)];
-        if (!e.filled || e.rise != a || e.run != b) e = {a, b, chordAngle(rise, run), true};
+        if (run == 0) return chordAngle(rise, run);
+        const auto key = std::bit_cast<std::uint64_t>(rise / run);
+        Entry& e = entries_[static_cast<std::size_t>(key * 0x9e3779b97f4a7c15u >> (64 - kBits))];
+        if (!e.filled || e.key != key) e = {key, chordAngle(rise, run), true};
         return e.angle;
     }
 
 private:
-    static constexpr int kBits = 10;
-    static std::size_t slot(std::uint64_t a, std::uint64_t b) {
-        return static_cast<std::size_t>(((a * 0x9e3779b97f4a7c15u) ^ b) * 0xc2b2ae3d27d4eb4fu >> (64 - kBits));
-    }
+    static constexpr int kBits = 12;
     struct Entry {
-        std::uint64_t rise = 0, run = 0;
+        std::uint64_t key = 0;
         double angle = 0;
         bool filled = false;
     };
