@@ -161,20 +161,25 @@ VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
     return readVertexEntity(ws, in, v);
 }
 
-// Room in both tables for `count` more rows, made (cleared) at once.
+// Room for `count` more rows: the screen rows made (cleared) at once, the
+// view rows only reserved, as each is written whole.
 void makeRows(ViewerState& vs, std::int64_t count) {
     vs.reading->checkCount(vs.rowCount + count);
     const auto end = static_cast<std::size_t>(vs.rowCount + count);
     if (vs.screenTable.size() < end) vs.screenTable.resize(end);
-    if (vs.viewTable.size() < end) vs.viewTable.resize(end);
+    if (vs.viewTable.capacity() < end) vs.viewTable.reserve(std::max(end, 2 * vs.viewTable.capacity()));
 }
 
-// A row of a polyline's segment, in a row makeRows made. The row is written
-// whole at once: a million of them are most of what loading writes.
+// A row of a polyline's segment, after makeRows: written once, not cleared first.
 void addSegmentRow(ViewerState& vs, InclineMemo& incline, const Vertex& a, const Vertex& b) {
-    ViewRow& r = vs.row(vs.rowCount);
-    r = ViewRow{0, kSegmentRow, 1, 1, static_cast<double>(vs.loadColour), a.x, a.y, b.x, b.y, 0, 0, 0, 0, 0,
-                pointDistance(a.x, a.y, b.x, b.y), incline(b.y - a.y, b.x - a.x), fromBackup(vs)};
+    const ViewRow r{0, kSegmentRow, 1, 1, static_cast<double>(vs.loadColour), a.x, a.y, b.x, b.y, 0, 0, 0, 0, 0,
+                    pointDistance(a.x, a.y, b.x, b.y), incline(b.y - a.y, b.x - a.x), fromBackup(vs)};
+    if (static_cast<std::size_t>(vs.rowCount) < vs.viewTable.size()) {
+        vs.row(vs.rowCount) = r;
+    } else {
+        vs.changes.mark(vs.rowCount);
+        vs.viewTable.push_back(r);
+    }
     ++vs.rowCount;
 }
 
