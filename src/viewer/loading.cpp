@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -24,6 +24,7 @@
 #include "model/single.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
+#include "viewer/loading_memo.h"
 
 namespace arkivo {
 
@@ -57,34 +58,26 @@ void commitRow(ViewerState& vs) {
     ++vs.rowCount;
 }
 
-// chordAngle of a segment's rise and run, remembered by the rise over the
-// run, on which alone it depends: like parts in rows repeat a few directions
-// over and over, and the arctangent was the dearest part of a row.
-class InclineMemo {
-public:
-    double operator()(double rise, double run) {
-        if (run == 0) return chordAngle(rise, run);
-        const auto key = std::bit_cast<std::uint64_t>(rise / run);
-        Entry& e = entries_[static_cast<std::size_t>(key * 0x9e3779b97f4a7c15u >> (64 - kBits))];
-        if (!e.filled || e.key != key) e = {key, chordAngle(rise, run), true};
-        return e.angle;
-    }
-
-private:
-    static constexpr int kBits = 12;
-    struct Entry {
-        std::uint64_t key = 0;
-        double angle = 0;
-        bool filled = false;
-    };
-    std::array<Entry, std::size_t{1} << kBits> entries_{};
+using InclineMemo = Remembered<double>;
+struct Memos {
+    InclineMemo inclines;
+    Remembered<std::array<double, 2>> cosineAndSine;
 };
+// Each thread its own, made on first use.
+Memos& memos() {
+    thread_local const auto made = std::make_unique<Memos>();
+    return *made;
+}
 
-thread_local InclineMemo inclineMemo;
+// chordAngle of a rise and run, which depends on the rise over the run alone.
+double inclineOf(InclineMemo& memo, double rise, double run) {
+    if (run == 0) return chordAngle(rise, run);
+    return memo(rise / run, [&] { return chordAngle(rise, run); });
+}
 
 void setSegmentMeasures(ViewRow& r) {
     r[col::kLength] = pointDistance(r[col::kX1], r[col::kY1], r[col::kX2], r[col::kY2]);
-    r[col::kIncline] = inclineMemo(r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
+    r[col::kIncline] = inclineOf(memos().inclines, r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
 }
 
 void zeroColumns(ViewRow& r, int from, int to) {
@@ -173,7 +166,7 @@ void makeRows(ViewerState& vs, std::int64_t count) {
 // A row of a polyline's segment, after makeRows: written once, not cleared first.
 void addSegmentRow(ViewerState& vs, InclineMemo& incline, const Vertex& a, const Vertex& b) {
     const ViewRow r{0, kSegmentRow, 1, 1, static_cast<double>(vs.loadColour), a.x, a.y, b.x, b.y, 0, 0, 0, 0, 0,
-                    pointDistance(a.x, a.y, b.x, b.y), incline(b.y - a.y, b.x - a.x), fromBackup(vs)};
+                    pointDistance(a.x, a.y, b.x, b.y), inclineOf(incline, b.y - a.y, b.x - a.x), fromBackup(vs)};
     if (static_cast<std::size_t>(vs.rowCount) < vs.viewTable.size()) {
         vs.row(vs.rowCount) = r;
     } else {
@@ -475,7 +468,7 @@ void addPolylineSegments(ViewerState& vs) {
     const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
     const bool closing = ws.polyFlags == 1 && (first.x != last.x || first.y != last.y);
     makeRows(vs, n - 1 + (closing ? 1 : 0));
-    InclineMemo& incline = inclineMemo;
+    InclineMemo& incline = memos().inclines;
     for (std::int64_t i = 0; i + 1 < n; ++i)
         addSegmentRow(vs, incline, ws.vertexList[static_cast<std::size_t>(i)],
                       ws.vertexList[static_cast<std::size_t>(i + 1)]);
@@ -484,12 +477,12 @@ void addPolylineSegments(ViewerState& vs) {
 
 double arcPointX(double& angle, double r, double cx) {
     bringIntoTurn(angle);
-    return cx + r * std::cos(angle);
+    return cx + r * memos().cosineAndSine(angle, [&] { return std::array{std::cos(angle), std::sin(angle)}; })[0];
 }
 
 double arcPointY(double& angle, double r, double cy) {
     bringIntoTurn(angle);
-    return cy + r * std::sin(angle);
+    return cy + r * memos().cosineAndSine(angle, [&] { return std::array{std::cos(angle), std::sin(angle)}; })[1];
 }
 
 double arcLength(double sa, double ea, double r) {
