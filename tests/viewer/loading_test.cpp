@@ -225,6 +225,24 @@ TEST_F(viewer_loading, every_segment_row_has_the_inclination_of_its_own_ends) {
     EXPECT_TRUE(inclinesMatchTheirRows());
 }
 
+// Arcs of like parts share their angles; each row's ends are its own.
+TEST_F(viewer_loading, every_arc_row_has_the_ends_of_its_own_angles) {
+    std::string arcs;
+    for (int part = 0; part < 30; ++part)
+        for (const char* start : {"0", "90", "180", "270", "-30", "33.3"})
+            arcs += test::arcEntity(std::to_string(230 * part), "7", std::to_string(5 + part % 4), start, "45");
+    loadOne(arcs);
+    ASSERT_EQ(vs->rowCount, 180);
+    for (int i = 0; i < vs->rowCount; ++i) {
+        const ViewRow& r = row(i);
+        const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+        ASSERT_EQ(r[col::kX1], cx + radius * std::cos(r[col::kStartAngle])) << "row " << i;
+        ASSERT_EQ(r[col::kY1], cy + radius * std::sin(r[col::kStartAngle])) << "row " << i;
+        ASSERT_EQ(r[col::kX2], cx + radius * std::cos(r[col::kEndAngle])) << "row " << i;
+        ASSERT_EQ(r[col::kY2], cy + radius * std::sin(r[col::kEndAngle])) << "row " << i;
+    }
+}
+
 TEST_F(viewer_loading, a_polyline_that_just_fits_the_table_is_loaded) {
     const std::string triangle = polylineEntity({{0, 0}, {5, 0}, {5, 5}}, "1");
     const std::vector<test::VertexText> path{{0, 0}, {5, 0}, {5, 5}, {0, 5}};
