@@ -19,6 +19,8 @@ constexpr std::int64_t kWindow = 256;
 // Points a circle's centre is chosen from; more add time, not shape.
 constexpr std::size_t kFitPoints = 40;
 constexpr int kCentreSteps = 56;
+// How many vertices short of the farthest a piece may end, to let the next reach farther.
+constexpr std::int64_t kLookBack = 2;
 
 double degrees(double radians) {
     double d = std::fmod(radians * 180 / kPi, 360.0);
@@ -160,9 +162,28 @@ FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, std::int64_t
 std::vector<FittedPiece> fitStretch(std::span<const Trace> stretch, const FitLimits& limits) {
     std::vector<FittedPiece> pieces;
     const auto n = static_cast<std::int64_t>(stretch.size());
+    std::optional<FittedPiece> next;  // the piece after, found while looking ahead
     for (std::int64_t i = 0, guess = 2; i < n;) {
-        pieces.push_back(farthestPiece(stretch, i, guess, limits));
-        guess = pieces.back().span;
+        FittedPiece piece = next && next->first == i ? *next : farthestPiece(stretch, i, guess, limits);
+        next.reset();
+        // Ending a step or two short may let the next piece reach farther:
+        // the end whose next piece reaches farthest is taken, the longest on a tie.
+        const std::int64_t end = piece.first + piece.span;
+        if (limits.lookBack && end < n) {
+            next = farthestPiece(stretch, end, piece.span, limits);
+            for (std::int64_t shorter = 1; shorter <= kLookBack && piece.span - shorter >= 1; ++shorter) {
+                const std::int64_t j = end - shorter;
+                const auto shape = pieceFor(stretch, i, j, limits);
+                if (!shape) continue;
+                const FittedPiece after = farthestPiece(stretch, j, piece.span, limits);
+                if (after.first + after.span > next->first + next->span) {
+                    piece = {*shape, i, j - i};
+                    next = after;
+                }
+            }
+        }
+        pieces.push_back(piece);
+        guess = piece.span;
         i += guess;
     }
     return pieces;

@@ -22,6 +22,9 @@ struct FittedPiece {
 struct FitLimits {
     double deviation = 0;  // mm, above 0
     float lineRadius = 1000.0f;  // arcs of this radius or more are not written
+    // Whether each piece may end a vertex or two short of its farthest, when
+    // the next piece then reaches farther: fewer pieces, three times the work.
+    bool lookBack = false;
 };
 
 // The stretch in few pieces. A single segment that no piece of more can

@@ -81,6 +81,8 @@ TEST(kept_drawing_cli, layers_texts_references_and_hatch_stay_and_each_polyline_
         expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
         const std::string report = test::readFile(dir.file("report.json"));
         EXPECT_NE(report.find("\"outputForm\": \"kept\""), std::string::npos);
+        // Rows of the documented form would name the wrong entity here.
+        EXPECT_EQ(report.find("\"firstEntity\""), std::string::npos);
     }
 }
 

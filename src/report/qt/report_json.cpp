@@ -50,7 +50,7 @@ QJsonArray refitsJson(const std::vector<RefitNote>& refits) {
     return a;
 }
 
-QJsonObject polylineJson(const PolylineReport& p) {
+QJsonObject polylineJson(const PolylineReport& p, bool documentedForm) {
     QJsonObject o{{"number", p.number},
                   {"vertices", p.vertices},
                   {"closed", p.closed},
@@ -63,8 +63,10 @@ QJsonObject polylineJson(const PolylineReport& p) {
         o.insert("deviationAt", place(p));
         o.insert("firstVertex", QJsonObject{{"x", p.firstVertex.x}, {"y", p.firstVertex.y}});
     }
-    // Its entities are the output's from this one on (counted from 1), as many as entitiesOut says.
-    o.insert("firstEntity", static_cast<qint64>(p.firstEntity + 1));
+    // Its entities are the output's from this one on (counted from 1), as many as
+    // entitiesOut says. The kept form interleaves them with the drawing's own, so
+    // there the count of rows would point at the wrong entity: none is given.
+    if (documentedForm) o.insert("firstEntity", static_cast<qint64>(p.firstEntity + 1));
     return o;
 }
 
@@ -84,7 +86,7 @@ QJsonObject drawingJson(const ConversionReport& r) {
         totals.insert("largestDeviationAt", at);
     }
     QJsonArray polylines;
-    for (const PolylineReport& p : r.polylines) polylines.append(polylineJson(p));
+    for (const PolylineReport& p : r.polylines) polylines.append(polylineJson(p, r.outputForm == "documented"));
     return {{"drawing", text(r.drawing)},
             {"output", r.output.empty() ? QJsonValue() : QJsonValue(text(r.output))},
             {"totals", totals},
