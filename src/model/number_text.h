@@ -17,6 +17,20 @@ double readNumberText(std::string_view text);
 // lines of a drawing: spaces, then a few digits and nothing else.
 inline double readNumber(std::string_view text) {
     const std::size_t n = text.size();
+    // Most group code lines are three characters wide: "  0", " 10", "100".
+    if (n == 3) {
+        const auto c = static_cast<unsigned>(text[2] - '0');
+        const auto b = static_cast<unsigned>(text[1] - '0');
+        const auto a = static_cast<unsigned>(text[0] - '0');
+        if (c <= 9) {
+            if (b <= 9) {
+                if (a <= 9) return a * 100 + b * 10 + c;
+                if (text[0] == ' ') return b * 10 + c;
+            } else if (text[1] == ' ' && text[0] == ' ') {
+                return c;
+            }
+        }
+    }
     std::size_t i = 0;
     while (i < n && text[i] == ' ') ++i;
     const std::size_t first = i;

@@ -1,8 +1,11 @@
 #include "viewer/loading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -21,11 +24,11 @@
 #include "model/single.h"
 #include "smoothing/geometry.h"
 #include "viewer/drawing.h"
+#include "viewer/loading_memo.h"
 
 namespace arkivo {
 
 namespace {
-
 
 // Row i of a table, made (cleared) when the table has none there yet. Only
 // the rows needed are made: clearing rows ahead of the drawing costs a pass
@@ -55,9 +58,26 @@ void commitRow(ViewerState& vs) {
     ++vs.rowCount;
 }
 
+using InclineMemo = Remembered<double>;
+struct Memos {
+    InclineMemo inclines;
+    Remembered<std::array<double, 2>> cosineAndSine;
+};
+// Each thread its own, made on first use.
+Memos& memos() {
+    thread_local const auto made = std::make_unique<Memos>();
+    return *made;
+}
+
+// chordAngle of a rise and run, which depends on the rise over the run alone.
+double inclineOf(InclineMemo& memo, double rise, double run) {
+    if (run == 0) return chordAngle(rise, run);
+    return memo(rise / run, [&] { return chordAngle(rise, run); });
+}
+
 void setSegmentMeasures(ViewRow& r) {
     r[col::kLength] = pointDistance(r[col::kX1], r[col::kY1], r[col::kX2], r[col::kY2]);
-    r[col::kIncline] = chordAngle(r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
+    r[col::kIncline] = inclineOf(memos().inclines, r[col::kY2] - r[col::kY1], r[col::kX2] - r[col::kX1]);
 }
 
 void zeroColumns(ViewRow& r, int from, int to) {
@@ -134,20 +154,26 @@ VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
     return readVertexEntity(ws, in, v);
 }
 
-void addSegmentRow(ViewerState& vs, const Vertex& a, const Vertex& b) {
-    ViewRow& r = nextRow(vs);
-    r[col::kFlag] = 0;
-    r[col::kKind] = kSegmentRow;
-    r[col::kLayer] = 1;
-    r[col::kLinetype] = 1;
-    r[col::kColour] = vs.loadColour;
-    r[col::kX1] = a.x;
-    r[col::kY1] = a.y;
-    r[col::kX2] = b.x;
-    r[col::kY2] = b.y;
-    zeroColumns(r, col::kCx, col::kRadius);
-    setSegmentMeasures(r);
-    commitRow(vs);
+// Room for `count` more rows: the screen rows made (cleared) at once, the
+// view rows only reserved, as each is written whole.
+void makeRows(ViewerState& vs, std::int64_t count) {
+    vs.reading->checkCount(vs.rowCount + count);
+    const auto end = static_cast<std::size_t>(vs.rowCount + count);
+    if (vs.screenTable.size() < end) vs.screenTable.resize(end);
+    if (vs.viewTable.capacity() < end) vs.viewTable.reserve(std::max(end, 2 * vs.viewTable.capacity()));
+}
+
+// A row of a polyline's segment, after makeRows: written once, not cleared first.
+void addSegmentRow(ViewerState& vs, InclineMemo& incline, const Vertex& a, const Vertex& b) {
+    const ViewRow r{0, kSegmentRow, 1, 1, static_cast<double>(vs.loadColour), a.x, a.y, b.x, b.y, 0, 0, 0, 0, 0,
+                    pointDistance(a.x, a.y, b.x, b.y), inclineOf(incline, b.y - a.y, b.x - a.x), fromBackup(vs)};
+    if (static_cast<std::size_t>(vs.rowCount) < vs.viewTable.size()) {
+        vs.row(vs.rowCount) = r;
+    } else {
+        vs.changes.mark(vs.rowCount);
+        vs.viewTable.push_back(r);
+    }
+    ++vs.rowCount;
 }
 
 void normaliseArcAngles(double& sa, double& ea) {
@@ -426,24 +452,26 @@ void readViewerVertex(ViewerState& vs, LineReader& in) { readOneVertex(vs, in); 
 void addPolylineSegments(ViewerState& vs) {
     const PolylineReading& ws = vs.reading;
     const std::int64_t n = ws.vertexCount;
+    if (n < 2) return;
+    const Vertex& first = ws.vertexList[0];
+    const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
+    const bool closing = ws.polyFlags == 1 && (first.x != last.x || first.y != last.y);
+    makeRows(vs, n - 1 + (closing ? 1 : 0));
+    InclineMemo& incline = memos().inclines;
     for (std::int64_t i = 0; i + 1 < n; ++i)
-        addSegmentRow(vs, ws.vertexList[static_cast<std::size_t>(i)],
+        addSegmentRow(vs, incline, ws.vertexList[static_cast<std::size_t>(i)],
                       ws.vertexList[static_cast<std::size_t>(i + 1)]);
-    if (ws.polyFlags == 1 && n >= 2) {
-        const Vertex& first = ws.vertexList[0];
-        const Vertex& last = ws.vertexList[static_cast<std::size_t>(n - 1)];
-        if (first.x != last.x || first.y != last.y) addSegmentRow(vs, first, last);
-    }
+    if (closing) addSegmentRow(vs, incline, first, last);
 }
 
 double arcPointX(double& angle, double r, double cx) {
     bringIntoTurn(angle);
-    return cx + r * std::cos(angle);
+    return cx + r * memos().cosineAndSine(angle, [&] { return std::array{std::cos(angle), std::sin(angle)}; })[0];
 }
 
 double arcPointY(double& angle, double r, double cy) {
     bringIntoTurn(angle);
-    return cy + r * std::sin(angle);
+    return cy + r * memos().cosineAndSine(angle, [&] { return std::array{std::cos(angle), std::sin(angle)}; })[1];
 }
 
 double arcLength(double sa, double ea, double r) {

@@ -340,6 +340,12 @@ TEST(number_text, reading_takes_the_borders_of_its_fast_path_as_from_chars_does)
         "999999999",             "1000000000",           "  4294967296",
         "00000000000000000001",  "-0.000000",            "+.5",
         "1e22",                  "1.5E-3",               "100000000000000000000000",
+        // Digit runs that end on, before and after a word of eight bytes.
+        "1234567",               "12345678",             "123456789",
+        "1234567.",              "1234567.8",            "0.1234567",
+        "-12.345678",            "12345678.87654321",    "1234.567890",
+        "  10",                  " 1 0",                 "1 2",
+        "9 ",                    " 9",                   "099",
     };
     for (const char* t : texts) {
         SCOPED_TRACE(t);

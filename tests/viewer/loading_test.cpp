@@ -195,6 +195,68 @@ TEST_F(viewer_loading, a_segment_row_records_its_ends_length_and_inclination) {
     EXPECT_EQ(row(2)[col::kY2], 9);
 }
 
+// Like parts repeat their directions over and over; a direction met again,
+// or one that only looks alike, must give its own inclination, in this file
+// and in the next.
+TEST_F(viewer_loading, every_segment_row_has_the_inclination_of_its_own_ends) {
+    auto inclinesMatchTheirRows = [&] {
+        for (int i = 0; i < vs->rowCount; ++i) {
+            const ViewRow& r = row(i);
+            const double rise = r[col::kY2] - r[col::kY1], run = r[col::kX2] - r[col::kX1];
+            const double expected = run != 0 ? std::atan(std::fabs(rise / run)) : kHalfPi;
+            if (r[col::kIncline] != expected) return testing::AssertionFailure() << "row " << i;
+        }
+        return testing::AssertionSuccess();
+    };
+    std::vector<test::VertexText> zigzag;
+    for (int part = 0; part < 40; ++part)
+        for (int k = 0; k < 16; ++k) {
+            const double a = kTwoPi * k / 16;
+            zigzag.emplace_back(230.0 * part + 8 * std::cos(a) + 1e-9 * (part % 3), 8 * std::sin(a));
+        }
+    loadOne(polylineEntity(zigzag));
+    ASSERT_EQ(vs->rowCount, 639);
+    EXPECT_TRUE(inclinesMatchTheirRows());
+    // Swapped rises and runs, and runs turned round, in a second file.
+    for (auto& v : zigzag) std::swap(v.x, v.y);
+    vs->rowCount = 0;
+    loadOne(polylineEntity(zigzag, "1") + lineEntity("0", "0", "-3", "4"));
+    ASSERT_EQ(vs->rowCount, 641);
+    EXPECT_TRUE(inclinesMatchTheirRows());
+}
+
+// Arcs of like parts share their angles; each row's ends are its own.
+TEST_F(viewer_loading, every_arc_row_has_the_ends_of_its_own_angles) {
+    std::string arcs;
+    for (int part = 0; part < 30; ++part)
+        for (const char* start : {"0", "90", "180", "270", "-30", "33.3"})
+            arcs += test::arcEntity(std::to_string(230 * part), "7", std::to_string(5 + part % 4), start, "45");
+    loadOne(arcs);
+    ASSERT_EQ(vs->rowCount, 180);
+    for (int i = 0; i < vs->rowCount; ++i) {
+        const ViewRow& r = row(i);
+        const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+        ASSERT_EQ(r[col::kX1], cx + radius * std::cos(r[col::kStartAngle])) << "row " << i;
+        ASSERT_EQ(r[col::kY1], cy + radius * std::sin(r[col::kStartAngle])) << "row " << i;
+        ASSERT_EQ(r[col::kX2], cx + radius * std::cos(r[col::kEndAngle])) << "row " << i;
+        ASSERT_EQ(r[col::kY2], cy + radius * std::sin(r[col::kEndAngle])) << "row " << i;
+    }
+}
+
+TEST_F(viewer_loading, a_polyline_that_just_fits_the_table_is_loaded) {
+    const std::string triangle = polylineEntity({{0, 0}, {5, 0}, {5, 5}}, "1");
+    const std::vector<test::VertexText> path{{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+    ws->tableLimit = 6;
+    loadOne(triangle + polylineEntity(path));
+    EXPECT_EQ(vs->rowCount, 6);
+    EXPECT_TRUE(tk.messages.empty());
+    // Closing the path takes one row more than there is.
+    vs->rowCount = 0;
+    loadOne(triangle + polylineEntity(path, "1"));
+    EXPECT_EQ(vs->rowCount, 0);
+    EXPECT_EQ(tk.messages.size(), 1u);
+}
+
 TEST_F(viewer_loading, a_polyline_starting_where_the_one_before_ended_keeps_its_first_vertex) {
     loadOne(polylineEntity({{0, 0}, {10, 0}}) + polylineEntity({{10, 0}, {10, 10}}));
     ASSERT_EQ(vs->rowCount, 2);
