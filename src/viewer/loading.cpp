@@ -157,7 +157,7 @@ VertexEnd readOneVertex(ViewerState& vs, LineReader& in) {
 // Room for `count` more rows: the screen rows made (cleared) at once, the
 // view rows only reserved, as each is written whole.
 void makeRows(ViewerState& vs, std::int64_t count) {
-    vs.reading->checkCount(vs.rowCount + count);
+    vs.reading.checkCount(vs.rowCount + count);
     const auto end = static_cast<std::size_t>(vs.rowCount + count);
     if (vs.screenTable.size() < end) vs.screenTable.resize(end);
     if (vs.viewTable.capacity() < end) vs.viewTable.reserve(std::max(end, 2 * vs.viewTable.capacity()));
