@@ -62,23 +62,18 @@ void frmMain::buildWindow() {
 
 void frmMain::buildMenus() {
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    lwpolylineItem_ = fileMenu->addAction(QStringLiteral("LWPOLYLINE も変換する"));
-    lwpolylineItem_->setObjectName(QStringLiteral("mnuLwpolyline"));
-    lwpolylineItem_->setCheckable(true);
-    connect(lwpolylineItem_, &QAction::triggered, this, &frmMain::lwpolylineToggled);
+    auto checkable = [&](const char* caption, const char* name, auto handler) {
+        QAction* item = fileMenu->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    lwpolylineItem_ = checkable("LWPOLYLINE も変換する", "mnuLwpolyline", &frmMain::lwpolylineToggled);
     // Checked while the value is on; the dialog, not the click, decides that.
-    maxDeviationItem_ = fileMenu->addAction(QStringLiteral("形状を保つ..."));
-    maxDeviationItem_->setObjectName(QStringLiteral("mnuMaxDeviation"));
-    maxDeviationItem_->setCheckable(true);
-    connect(maxDeviationItem_, &QAction::triggered, this, &frmMain::maxDeviationChosen);
-    fewestItem_ = fileMenu->addAction(QStringLiteral("最少要素で近似する"));
-    fewestItem_->setObjectName(QStringLiteral("mnuFewest"));
-    fewestItem_->setCheckable(true);
-    connect(fewestItem_, &QAction::triggered, this, &frmMain::fewestToggled);
-    keepDrawingItem_ = fileMenu->addAction(QStringLiteral("元の図面の他の要素を残す"));
-    keepDrawingItem_->setObjectName(QStringLiteral("mnuKeepDrawing"));
-    keepDrawingItem_->setCheckable(true);
-    connect(keepDrawingItem_, &QAction::triggered, this, &frmMain::keepDrawingToggled);
+    maxDeviationItem_ = checkable("形状を保つ...", "mnuMaxDeviation", &frmMain::maxDeviationChosen);
+    fewestItem_ = checkable("最少要素で近似する", "mnuFewest", &frmMain::fewestToggled);
+    keepDrawingItem_ = checkable("元の図面の他の要素を残す", "mnuKeepDrawing", &frmMain::keepDrawingToggled);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
@@ -183,11 +178,9 @@ void frmMain::load() {
     const int del = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
     viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
 
-    ws_.lwpolylineToo = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
-                                           settings::kLwpolylineOption, "0") == "1";
+    ws_.lwpolylineToo = readFlag(settings::kLwpolylineOption);
     lwpolylineItem_->setChecked(ws_.lwpolylineToo);
-    ws_.keepDrawing = store_.readSetting(settings::kConditionsApp, settings::kFlagSection,
-                                         settings::kKeepDrawingOption, "0") == "1";
+    ws_.keepDrawing = readFlag(settings::kKeepDrawingOption);
     keepDrawingItem_->setChecked(ws_.keepDrawing);
     ws_.maxDeviation = readMaxDeviation(store_);
     ws_.fewest = readFewest(store_);
@@ -235,16 +228,23 @@ void frmMain::viewerOptionClicked(int index) {
                         index == 1 ? "1" : "0");
 }
 
+// An on/off choice of the file menu, stored as "0" or "1".
+bool frmMain::readFlag(const char* key) {
+    return store_.readSetting(settings::kConditionsApp, settings::kFlagSection, key, "0") == "1";
+}
+
+void frmMain::storeFlag(const char* key, bool on) {
+    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, key, on ? "1" : "0");
+}
+
 void frmMain::lwpolylineToggled(bool on) {
     ws_.lwpolylineToo = on;
-    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption,
-                        on ? "1" : "0");
+    storeFlag(settings::kLwpolylineOption, on);
 }
 
 void frmMain::keepDrawingToggled(bool on) {
     ws_.keepDrawing = on;
-    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, settings::kKeepDrawingOption,
-                        on ? "1" : "0");
+    storeFlag(settings::kKeepDrawingOption, on);
 }
 
 void frmMain::maxDeviationChosen() {

@@ -79,6 +79,8 @@ private:
     void load();
     bool exitConfirmed();
     ConditionTexts boxTexts() const;
+    bool readFlag(const char* key);
+    void storeFlag(const char* key, bool on);
 
     Toolkit& toolkit_;
     SettingsStore& store_;
