@@ -8,6 +8,7 @@
 #include "model/angles.h"
 #include "model/number_text.h"
 #include "model/single.h"
+#include "viewer/extents.h"
 
 namespace arkivo {
 
@@ -139,10 +140,10 @@ void updateMapping(ViewerState& vs) {
     }
 }
 
-void refreshView(ViewerState& vs, ViewerWindow& win) {
+void refreshView(ViewerState& vs, ViewerWindow& win, BeforeDrawing before) {
     updateMapping(vs);
     win.showViewer();
-    Syuturyoku(vs, win.canvas());
+    Syuturyoku(vs, win.canvas(), before);
 }
 
 namespace {
@@ -182,19 +183,24 @@ bool redrawChangedRows(ViewerState& vs, Canvas& canvas, const Mapping& m) {
 
 }  // namespace
 
-void Syuturyoku(ViewerState& vs, Canvas& canvas) {
+void Syuturyoku(ViewerState& vs, Canvas& canvas, BeforeDrawing before) {
     // Nothing a routine reads changes during the pass: the margins each
     // would compute afresh are computed once.
     const Mapping m(vs);
+    const bool moving = before == BeforeDrawing::MoveToOrigin;
     DrawnPass pass;
-    if (redrawChangedRows(vs, canvas, m)) {
+    if (!moving && redrawChangedRows(vs, canvas, m)) {
         pass.wholeTag = vs.drawn.wholeTag;
         pass.opPerRow = true;
     } else {
+        if (moving) vs.changes.everything();
+        const double originX = vs.originX, originY = vs.originY;
         canvas.beginPass();
         bool opPerRow = true;
         for (std::int64_t i = 0; i < vs.rowCount; ++i) {
-            opPerRow = opPerRow && drawnKind(std::as_const(vs).row(i)[col::kKind]);
+            ViewRow& r = vs.viewTable[static_cast<std::size_t>(i)];
+            if (moving) moveRowToOrigin(r, originX, originY);
+            opPerRow = opPerRow && drawnKind(r[col::kKind]);
             drawRow(vs, canvas, i, m);
         }
         canvas.endPass();

@@ -16,11 +16,16 @@ Rgb pointColour(double colourNumber);
 
 void updateMapping(ViewerState& vs);
 
+// What a pass does to every row before drawing it.
+enum class BeforeDrawing { Nothing, MoveToOrigin };
+
 // New mapping, the window shown, every row drawn; the canvas is not cleared.
-void refreshView(ViewerState& vs, ViewerWindow& win);
+void refreshView(ViewerState& vs, ViewerWindow& win, BeforeDrawing before = BeforeDrawing::Nothing);
 
 // Draws rows 0 to rowCount - 1 in table order, over what the canvas holds.
-void Syuturyoku(ViewerState& vs, Canvas& canvas);
+// A load moves its rows to the origin in the same pass: over a table larger
+// than the cache, a pass of its own costs as much as half the drawing.
+void Syuturyoku(ViewerState& vs, Canvas& canvas, BeforeDrawing before = BeforeDrawing::Nothing);
 
 void drawPoint(ViewerState& vs, Canvas& canvas, std::int64_t i);
 void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i);

@@ -19,58 +19,48 @@ bool arcPasses(double sa, double ea, double at) {
     return a <= ea;
 }
 
-}  // namespace
-
-void computeExtents(ViewerState& vs) {
-    const ViewRow& first = vs.row(1);
-    float maxX = toSingle(first[col::kX1]), minX = maxX;
-    float maxY = toSingle(first[col::kY1]), minY = maxY;
-    auto takeX = [&](double value) {
-        const float x = toSingle(value);
-        if (x > maxX) maxX = x;
-        if (x < minX) minX = x;
-    };
-    auto takeY = [&](double value) {
-        const float y = toSingle(value);
-        if (y > maxY) maxY = y;
-        if (y < minY) minY = y;
-    };
-    for (std::int64_t i = 1; i < vs.rowCount; ++i) {
-        const ViewRow& r = vs.row(i);
-        takeX(r[col::kX1]);
-        takeX(r[col::kX2]);
-        takeY(r[col::kY1]);
-        takeY(r[col::kY2]);
-        // An arc may bulge past both its ends; by its ends alone, a drawing
-        // whose edge is an arc would be cut off at the edge of the view.
-        if (r[col::kKind] == kArcRow) {
-            const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], 0)) takeX(cx + radius);
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kHalfPi)) takeY(cy + radius);
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kPi)) takeX(cx - radius);
-            if (arcPasses(r[col::kStartAngle], r[col::kEndAngle], kThreeHalfPi)) takeY(cy - radius);
-        }
-    }
-    vs.extentW = maxX - minX;
-    vs.extentH = maxY - minY;
-    vs.originX = minX;
-    vs.originY = minY;
+void setExtents(ViewerState& vs, const ExtentsSoFar& e) {
+    vs.extentW = e.maxX - e.minX;
+    vs.extentH = e.maxY - e.minY;
+    vs.originX = e.minX;
+    vs.originY = e.minY;
 }
 
-void moveToOrigin(ViewerState& vs) {
-    const double ox = vs.originX, oy = vs.originY;
-    for (std::int64_t i = 0; i < vs.rowCount; ++i) {
-        ViewRow& r = vs.row(i);
-        r[col::kX1] -= ox;
-        r[col::kY1] -= oy;
-        r[col::kX2] -= ox;
-        r[col::kY2] -= oy;
-        const double kind = r[col::kKind];
-        if (kind == kArcRow || kind == kCircleRow) {
-            r[col::kCx] -= ox;
-            r[col::kCy] -= oy;
-        }
-    }
+}  // namespace
+
+namespace detail {
+
+void startExtents(ExtentsSoFar& e, double x, double y) {
+    e.any = true;
+    e.maxX = e.minX = toSingle(x);
+    e.maxY = e.minY = toSingle(y);
+}
+
+void takeArcSides(ExtentsSoFar& e, const ViewRow& r) {
+    const double cx = r[col::kCx], cy = r[col::kCy], radius = r[col::kRadius];
+    const double sa = r[col::kStartAngle], ea = r[col::kEndAngle];
+    if (arcPasses(sa, ea, 0)) takeX(e, cx + radius);
+    if (arcPasses(sa, ea, kHalfPi)) takeY(e, cy + radius);
+    if (arcPasses(sa, ea, kPi)) takeX(e, cx - radius);
+    if (arcPasses(sa, ea, kThreeHalfPi)) takeY(e, cy - radius);
+}
+
+}  // namespace detail
+
+void computeExtents(ViewerState& vs) {
+    const ViewerState& rows = vs;
+    ExtentsSoFar e;
+    // Row 1 starts the extents even where no row 1 was loaded.
+    detail::startExtents(e, rows.row(1)[col::kX1], rows.row(1)[col::kY1]);
+    for (std::int64_t i = 1; i < vs.rowCount; ++i) detail::takeRow(e, rows.row(i));
+    setExtents(vs, e);
+}
+
+bool useExtentsSoFar(ViewerState& vs) {
+    const ExtentsSoFar& e = vs.extentsSoFar;
+    if (!e.inOrder || !e.any || e.next != vs.rowCount) return false;
+    setExtents(vs, e);
+    return true;
 }
 
 }  // namespace arkivo

@@ -54,7 +54,9 @@ ViewRow& nextRow(ViewerState& vs) {
 double fromBackup(const ViewerState& vs) { return vs.loadColour == kBackupColour ? 1 : 0; }
 
 void commitRow(ViewerState& vs) {
-    vs.row(vs.rowCount)[col::kFromBackup] = fromBackup(vs);
+    ViewRow& r = vs.row(vs.rowCount);
+    r[col::kFromBackup] = fromBackup(vs);
+    takeIntoExtents(vs.extentsSoFar, vs.rowCount, r);
     ++vs.rowCount;
 }
 
@@ -164,7 +166,8 @@ void makeRows(ViewerState& vs, std::int64_t count) {
 }
 
 // A row of a polyline's segment, after makeRows: written once, not cleared first.
-void addSegmentRow(ViewerState& vs, InclineMemo& incline, const Vertex& a, const Vertex& b) {
+void addSegmentRow(ViewerState& vs, InclineMemo& incline, ExtentsSoFar& extents, const Vertex& a, const Vertex& b) {
+    takeSegmentIntoExtents(extents, vs.rowCount, a.x, a.y, b.x, b.y);
     const ViewRow r{0, kSegmentRow, 1, 1, static_cast<double>(vs.loadColour), a.x, a.y, b.x, b.y, 0, 0, 0, 0, 0,
                     pointDistance(a.x, a.y, b.x, b.y), inclineOf(incline, b.y - a.y, b.x - a.x), fromBackup(vs)};
     if (static_cast<std::size_t>(vs.rowCount) < vs.viewTable.size()) {
@@ -232,6 +235,7 @@ Notices loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPat
     win.showViewer();
     win.canvas().clear();
     vs.rowCount = 0;
+    vs.extentsSoFar = {};
 
     vs.loadColour = kBackupColour;
     loadDrawing(vs, viewerBackupPath(srcPath, madeBackup), notices);
@@ -240,9 +244,8 @@ Notices loadViewer(ViewerState& vs, ViewerWindow& win, const std::string& srcPat
     vs.loadColour = kConvertedColour;
     loadDrawing(vs, vs.correctedPath, notices);
 
-    computeExtents(vs);
-    moveToOrigin(vs);
-    refreshView(vs, win);
+    if (!useExtentsSoFar(vs)) computeExtents(vs);
+    refreshView(vs, win, BeforeDrawing::MoveToOrigin);
     win.showViewer();
     return notices;
 }
@@ -458,10 +461,13 @@ void addPolylineSegments(ViewerState& vs) {
     const bool closing = ws.polyFlags == 1 && (first.x != last.x || first.y != last.y);
     makeRows(vs, n - 1 + (closing ? 1 : 0));
     InclineMemo& incline = memos().inclines;
+    // Taken apart from the state, the extents may stay in registers.
+    ExtentsSoFar extents = vs.extentsSoFar;
     for (std::int64_t i = 0; i + 1 < n; ++i)
-        addSegmentRow(vs, incline, ws.vertexList[static_cast<std::size_t>(i)],
+        addSegmentRow(vs, incline, extents, ws.vertexList[static_cast<std::size_t>(i)],
                       ws.vertexList[static_cast<std::size_t>(i + 1)]);
-    if (closing) addSegmentRow(vs, incline, first, last);
+    if (closing) addSegmentRow(vs, incline, extents, first, last);
+    vs.extentsSoFar = extents;
 }
 
 double arcPointX(double& angle, double r, double cx) {

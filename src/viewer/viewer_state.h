@@ -122,6 +122,16 @@ struct RemarkState {
     const ViewRow* rows = nullptr;
 };
 
+// The extents of rows 1 on, taken as a load writes each row: spares the
+// load a pass over a table too large for the cache. Given up (inOrder false)
+// when a row is rewritten or taken back.
+struct ExtentsSoFar {
+    bool inOrder = true;
+    std::int64_t next = 0;  // the row expected next
+    bool any = false;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
 struct ViewerState {
     // Made next to the converter's workspace, whose options it loads by.
     static std::unique_ptr<ViewerState> create(Workspace& ws);
@@ -147,6 +157,7 @@ struct ViewerState {
     std::int64_t rowCount = 0;
 
     std::int16_t loadColour = 0;
+    ExtentsSoFar extentsSoFar;
     float extentW = 0;
     float extentH = 0;
     float originX = 0;

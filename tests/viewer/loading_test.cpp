@@ -9,6 +9,7 @@
 #include "fake_viewer_window.h"
 #include "model/angles.h"
 #include "temp_dir.h"
+#include "viewer/extents.h"
 #include "viewer/loading.h"
 #include "viewer/window_logic.h"
 
@@ -307,6 +308,44 @@ TEST_F(viewer_loading, an_arc_bulging_past_its_ends_widens_the_extents) {
     EXPECT_EQ(vs->extentW, 210);
     EXPECT_EQ(vs->originY, static_cast<float>(-10 * std::sin(degrees(45))));
     EXPECT_EQ(vs->extentH, 50 - vs->originY);
+}
+
+// The load takes the extents as it writes the rows; whatever the order the
+// rows came in, or what was taken back, they must be those of the rows that
+// stayed: measured again over the moved rows, the origin is 0.
+TEST_F(viewer_loading, the_extents_are_those_of_the_rows_that_stay) {
+    const std::string tilted = crlf(
+        {"  0", "CIRCLE", "  8", "0", " 10", "900", " 20", "900", " 40", "5", "210", "1", "220", "0", "230", "0"});
+    struct Case {
+        const char* what;
+        std::string backup, converted;
+        std::int64_t tableLimit;
+        float width, height;
+    };
+    const Case cases[] = {
+        {"open and closed polylines", polylineEntity({{"5", "7"}, {"25", "7"}, {"25", "17"}}),
+         polylineEntity({{"-5", "2"}, {"15", "2"}, {"15", "40"}}, "1"), 0, 30, 38},
+        {"a circle left out gives its row to the next",
+         lineEntity("0", "0", "10", "5") + lineEntity("0", "0", "10", "5"), tilted + lineEntity("1", "1", "4", "9"), 0,
+         10, 9},
+        {"a point puts the table back", lineEntity("500", "500", "600", "600"),
+         pointEntity("0", "0") + lineEntity("1", "1", "2", "2") + lineEntity("3", "4", "7", "5"), 0, 6, 4},
+        {"a refused file takes its rows back", lineEntity("0", "0", "1", "1") + lineEntity("2", "3", "4", "5"),
+         test::manyLines(3) + lineEntity("900", "900", "950", "990"), 3, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tableLimit != 0) ws->tableLimit = c.tableLimit;
+        loadPair(c.backup, c.converted);
+        EXPECT_EQ(vs->extentW, c.width);
+        EXPECT_EQ(vs->extentH, c.height);
+        const float originX = vs->originX, originY = vs->originY;
+        computeExtents(*vs);
+        EXPECT_EQ(vs->originX, 0) << originX;
+        EXPECT_EQ(vs->originY, 0) << originY;
+        EXPECT_EQ(vs->extentW, c.width);
+        EXPECT_EQ(vs->extentH, c.height);
+    }
 }
 
 TEST_F(viewer_loading, the_table_grows_with_the_drawings_up_to_its_limit) {
