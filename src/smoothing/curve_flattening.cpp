@@ -10,11 +10,17 @@ namespace arkivo {
 
 namespace {
 
-// Below this share of a curve's size the doubles of its points no longer
-// tell the polyline from the curve.
-constexpr double kFinestShare = 1e-9;
+// Below these shares of a curve's size and reach the doubles of its points
+// no longer tell the polyline from the curve (their rounding is some 1e-15
+// of the reach), and the halving would not end.
+constexpr double kFinestOfSize = 1e-9;
+constexpr double kFinestOfReach = 1e-13;
 // A backstop only: the raised tolerance ends the halving long before.
-constexpr int kMaxHalvings = 40;
+constexpr int kMaxHalvings = 30;
+
+double finestTolerance(double tol, const CurveExtent& e) {
+    return std::max(tol, e.size * kFinestOfSize + e.reach * kFinestOfReach);
+}
 
 // Squared distance in the drawing plane from p to the chord from a to b.
 double chordDistance2(const Point3& p, const Point3& a, const Point3& b) {
@@ -75,7 +81,7 @@ private:
         const double tol2 = tol_ * tol_;
         const bool close = chordDistance2(pm, p0, p1) <= tol2 && chordDistance2(pq1, p0, p1) <= tol2 &&
                            chordDistance2(pq3, p0, p1) <= tol2;
-        if (close || depth >= kMaxHalvings) {
+        if (close || depth >= kMaxHalvings || !(t0 < q1 && q3 < t1)) {
             emit(p1);
             return;
         }
@@ -108,7 +114,7 @@ CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, doubl
                        std::vector<Point3>& points) {
     if (!toleranceUsable(tol)) return CurveFault::BadTolerance;
     if (CurveFault f = planeFault(extrusion); f != CurveFault::None) return f;
-    tol = std::max(tol, path.size() * kFinestShare);
+    tol = finestTolerance(tol, path.extent());
     const std::vector<double>& knots = path.knots();
     const auto p = static_cast<std::size_t>(path.degree());
     // Each stretch lies in one knot span, which spares the span search.
@@ -117,8 +123,11 @@ CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, doubl
     const auto eval = [&](double u) { return path.atSpan(u, span); };
     Flattener<decltype(eval)> flat(eval, tol, points);
     flat.begin(path.start());
+    // A span of degree p turns at most p - 1 times: p + 1 pieces catch each
+    // turn before the halving looks at it. A straight one needs no cut.
+    const int pieces = path.degree() == 1 ? 1 : path.degree() + 1;
     for (; span < path.controlCount(); ++span)
-        if (knots[span] < knots[span + 1]) flat.stretch(knots[span], knots[span + 1], path.degree() + 1);
+        if (knots[span] < knots[span + 1]) flat.stretch(knots[span], knots[span + 1], pieces);
     flat.end();
     return flat.flat() ? CurveFault::None : CurveFault::OutOfPlane;
 }
@@ -127,7 +136,7 @@ CurveFault flattenPath(const EllipsePath& path, const Extrusion& extrusion, doub
                        std::vector<Point3>& points) {
     if (!toleranceUsable(tol)) return CurveFault::BadTolerance;
     if (CurveFault f = planeFault(extrusion); f != CurveFault::None) return f;
-    tol = std::max(tol, path.majorLength() * kFinestShare);
+    tol = finestTolerance(tol, path.extent());
     const auto eval = [&](double t) { return path.at(t); };
     Flattener<decltype(eval)> flat(eval, tol, points);
     const double quarter = std::numbers::pi / 2;

@@ -31,17 +31,19 @@ std::optional<SplinePath> SplinePath::build(const SplineCurve& spline) {
     return path;
 }
 
-double SplinePath::size() const {
-    double lo[3] = {net_[0].x / net_[0].w, net_[0].y / net_[0].w, net_[0].z / net_[0].w};
-    double hi[3] = {lo[0], lo[1], lo[2]};
-    for (const Weighted& q : net_) {
+CurveExtent SplinePath::extent() const {
+    double lo[3], hi[3];
+    double reach = 0;
+    for (std::size_t k = 0; k < net_.size(); ++k) {
+        const Weighted& q = net_[k];
         const double c[3] = {q.x / q.w, q.y / q.w, q.z / q.w};
         for (int i = 0; i < 3; ++i) {
-            lo[i] = std::min(lo[i], c[i]);
-            hi[i] = std::max(hi[i], c[i]);
+            lo[i] = k == 0 ? c[i] : std::min(lo[i], c[i]);
+            hi[i] = k == 0 ? c[i] : std::max(hi[i], c[i]);
+            reach = std::max(reach, std::fabs(c[i]));
         }
     }
-    return std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+    return {std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]), reach};
 }
 
 std::size_t SplinePath::spanOf(double u) const {
@@ -104,8 +106,10 @@ Point3 EllipsePath::at(double t) const {
             centre_.z + c * major_.z + s * minor_.z};
 }
 
-double EllipsePath::majorLength() const {
-    return std::sqrt(major_.x * major_.x + major_.y * major_.y + major_.z * major_.z);
+CurveExtent EllipsePath::extent() const {
+    const double major = std::hypot(major_.x, major_.y, major_.z);
+    const double reach = std::max({std::fabs(centre_.x), std::fabs(centre_.y), std::fabs(centre_.z)}) + major;
+    return {2 * major, reach};
 }
 
 }  // namespace arkivo

@@ -13,6 +13,13 @@
 
 namespace arkivo {
 
+// How large a curve is, and how far from the origin it reaches: what sets
+// the finest difference its double-precision points can tell.
+struct CurveExtent {
+    double size = 0;   // the diagonal of the box around it
+    double reach = 0;  // the largest magnitude of a coordinate
+};
+
 class SplinePath {
 public:
     // nullopt when checkSpline finds a fault. A spline of fit points only is
@@ -22,8 +29,8 @@ public:
     int degree() const { return degree_; }
     const std::vector<double>& knots() const { return knots_; }
     std::size_t controlCount() const { return net_.size(); }
-    // The diagonal of the box around the control points.
-    double size() const;
+    // Of the control points, which hold the curve.
+    CurveExtent extent() const;
     // The parameter range as stored: knots[degree] to knots[control count].
     double start() const { return knots_[static_cast<std::size_t>(degree_)]; }
     double end() const { return knots_[net_.size()]; }
@@ -57,7 +64,7 @@ public:
     // centre + cos t · major + sin t · minor, minor = ratio · (n × major)
     // with n the unit extrusion.
     Point3 at(double t) const;
-    double majorLength() const;
+    CurveExtent extent() const;
 
 private:
     EllipsePath() = default;
@@ -73,8 +80,8 @@ private:
 // overwritten (its room is kept for the next curve). Every knot span is cut
 // into degree + 1 pieces (an ellipse into quarter turns) that are halved
 // until the midpoint and the quarter points of each lie within `tol` of its
-// chord. A tolerance below 1e-9 of the curve's size is raised to that, which
-// double precision still tells apart.
+// chord. A tolerance finer than what the doubles of the points tell apart
+// (1e-9 of the curve's size plus 1e-13 of its reach) is raised to that.
 //
 // Faults: BadTolerance; the curve's own (checkSpline, checkEllipse); Tilted
 // when the extrusion is not (0, 0, ±1); OutOfPlane when the heights of the
