@@ -51,15 +51,16 @@ public:
         double t0 = a;
         for (int i = 1; i <= pieces; ++i) {
             const double t1 = i == pieces ? b : a + (b - a) * i / pieces;
+            const Point3 p0 = last_;  // a copy: the halving moves last_ on
             const Point3 p1 = take(t1);
             const double tm = (t0 + t1) / 2;
-            refine(t0, last_, t1, p1, tm, take(tm), 0);
+            refine(t0, p0, t1, p1, tm, take(tm), 0);
             t0 = t1;
         }
     }
 
-    // The end is kept even where it repeats the point before: a closed
-    // curve ends where it starts, and a curve of one point still has two.
+    // Points that repeat the one before are left out, but a curve that
+    // never leaves its start still has a start and an end.
     void end() {
         if (out_.size() < 2) out_.push_back(last_);
     }
@@ -108,10 +109,18 @@ CurveFault planeFault(const Extrusion& extrusion) {
 
 bool toleranceUsable(double tol) { return tol > 0 && std::isfinite(tol); }
 
+template <class Eval>
+CurveFault planeKept(const Flattener<Eval>& flat, std::vector<Point3>& points) {
+    if (flat.flat()) return CurveFault::None;
+    points.clear();
+    return CurveFault::OutOfPlane;
+}
+
 }  // namespace
 
 CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, double tol,
                        std::vector<Point3>& points) {
+    points.clear();
     if (!toleranceUsable(tol)) return CurveFault::BadTolerance;
     if (CurveFault f = planeFault(extrusion); f != CurveFault::None) return f;
     tol = finestTolerance(tol, path.extent());
@@ -123,17 +132,20 @@ CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, doubl
     const auto eval = [&](double u) { return path.atSpan(u, span); };
     Flattener<decltype(eval)> flat(eval, tol, points);
     flat.begin(path.start());
-    // A span of degree p turns at most p - 1 times: p + 1 pieces catch each
-    // turn before the halving looks at it. A straight one needs no cut.
+    // A span of degree p can swing from side to side of its chord up to
+    // p - 1 times, between points that all lie on the chord; the halving
+    // looks at a piece's midpoint and quarter points only, so each swing
+    // gets pieces of its own first. A straight span needs no cut.
     const int pieces = path.degree() == 1 ? 1 : path.degree() + 1;
     for (; span < path.controlCount(); ++span)
         if (knots[span] < knots[span + 1]) flat.stretch(knots[span], knots[span + 1], pieces);
     flat.end();
-    return flat.flat() ? CurveFault::None : CurveFault::OutOfPlane;
+    return planeKept(flat, points);
 }
 
 CurveFault flattenPath(const EllipsePath& path, const Extrusion& extrusion, double tol,
                        std::vector<Point3>& points) {
+    points.clear();
     if (!toleranceUsable(tol)) return CurveFault::BadTolerance;
     if (CurveFault f = planeFault(extrusion); f != CurveFault::None) return f;
     tol = finestTolerance(tol, path.extent());
@@ -144,7 +156,7 @@ CurveFault flattenPath(const EllipsePath& path, const Extrusion& extrusion, doub
     flat.begin(path.start());
     flat.stretch(path.start(), path.end(), 2 * pieces);
     flat.end();
-    return flat.flat() ? CurveFault::None : CurveFault::OutOfPlane;
+    return planeKept(flat, points);
 }
 
 CurveFault flattenSpline(const SplineCurve& spline, double tol, std::vector<Point3>& points) {

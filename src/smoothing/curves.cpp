@@ -22,6 +22,8 @@ std::optional<SplinePath> SplinePath::build(const SplineCurve& spline) {
         path.degree_ = spline.degree;
         path.knots_ = spline.knots;
     }
+    path.rational_ = !spline.fitOnly() && std::any_of(spline.weights.begin(), spline.weights.end(),
+                                                      [](double w) { return w != 1; });
     path.net_.reserve(points->size());
     for (std::size_t i = 0; i < points->size(); ++i) {
         const Point3& p = (*points)[i];
@@ -74,11 +76,17 @@ Point3 SplinePath::atSpan(double u, std::size_t k) const {
             const double left = knots_[k - p + j];
             const double a = (u - left) / (knots_[k + 1 + j - r] - left);
             const double b = 1 - a;
-            d[j] = {b * d[j - 1].x + a * d[j].x, b * d[j - 1].y + a * d[j].y, b * d[j - 1].z + a * d[j].z,
-                    b * d[j - 1].w + a * d[j].w};
+            Weighted& e = d[j];
+            const Weighted& f = d[j - 1];
+            e.x = b * f.x + a * e.x;
+            e.y = b * f.y + a * e.y;
+            e.z = b * f.z + a * e.z;
+            // Weights of 1 stay 1: a plain spline spares the weight and the division.
+            if (rational_) e.w = b * f.w + a * e.w;
         }
     }
     const Weighted& q = d[p];
+    if (!rational_) return {q.x, q.y, q.z};
     return {q.x / q.w, q.y / q.w, q.z / q.w};
 }
 

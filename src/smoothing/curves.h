@@ -49,6 +49,7 @@ private:
     std::size_t spanOf(double u) const;
 
     int degree_ = 0;
+    bool rational_ = false;  // a weight other than 1
     std::vector<double> knots_;
     std::vector<Weighted> net_;  // control points times their weights, and the weights
 };
@@ -76,9 +77,10 @@ private:
 
 // Points along the curve in its order, the first at its start and the last
 // at its end (equal for a closed one), such that the polyline through them
-// keeps within `tol` of the curve in the drawing plane. `points` is
-// overwritten (its room is kept for the next curve). Every knot span is cut
-// into degree + 1 pieces (an ellipse into quarter turns) that are halved
+// keeps within `tol` of the curve in the drawing plane; no point repeats the
+// one before (a curve of one point gives it twice). `points` is overwritten (its room is kept for the next curve),
+// and empty on a fault. Every knot span is cut into degree + 1 pieces (one
+// for degree 1; an ellipse into eighths of a turn) that are halved
 // until the midpoint and the quarter points of each lie within `tol` of its
 // chord. A tolerance finer than what the doubles of the points tell apart
 // (1e-9 of the curve's size plus 1e-13 of its reach) is raised to that.

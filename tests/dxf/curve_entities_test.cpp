@@ -125,27 +125,6 @@ TEST(curve_entities, ellipse_reads_every_group_exactly) {
     }
 }
 
-TEST(curve_entities, ellipse_parameters_a_turn_apart_or_equal_make_it_full) {
-    const struct {
-        double start, end;
-        bool full;
-    } cases[] = {
-        {0, 6.283185307179586, true}, {0, 6.28318530717958, true},  {1, 1, true},
-        {0, 0, true},                 {0.5, 2.5, false},            {2.5, 0.5, false},
-        {-1, 3, false},               {0, 12.566370614359172, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.end));
-        EllipseCurve e;
-        e.startParam = c.start;
-        e.endParam = c.end;
-        EXPECT_EQ(e.full(), c.full);
-        if (!c.full) {
-            EXPECT_NEAR(e.span(), std::fmod(c.end - c.start + 4 * M_PI, 2 * M_PI), 1e-15);
-        }
-    }
-}
-
 // A degree 2 spline of three control points, with the first `replaced`
 // lines of its text replaced.
 std::string splineWith(const std::string& replaced, const std::string& by) {

@@ -59,7 +59,9 @@ void expectWithin(const std::function<Point3(double)>& at, double start, double 
         worst = std::max(worst, polylineDistance(at(start + (end - start) * i / samples), line, segment));
     EXPECT_LE(worst, tol * (1 + 1e-9));
     // Not wastefully fine: the halving stops once a piece is close enough.
-    if (!straight) EXPECT_GT(worst, tol / 16);
+    if (!straight) {
+        EXPECT_GT(worst, tol / 16);
+    }
 }
 
 TEST(curves, rational_splines_of_circles_lie_on_the_circle) {
@@ -168,7 +170,9 @@ TEST(curves, flattening_keeps_within_the_tolerance) {
             const bool straight = kind.curve.degree == 1;
             expectWithin([&](double u) { return path->at(u); }, path->start(), path->end(), line, tol, straight);
             // A straight spline is its control points.
-            if (straight) EXPECT_EQ(line.size(), kind.curve.controlPoints.size());
+            if (straight) {
+                EXPECT_EQ(line.size(), kind.curve.controlPoints.size());
+            }
         }
     }
     for (const auto& kind : test::ellipseKinds()) {
@@ -201,6 +205,7 @@ TEST(curves, curves_out_of_the_drawing_plane_are_left_out) {
     turned.extrusion = {1e-9, 0, 1};
     std::vector<Point3> line;
     EXPECT_EQ(flattenSpline(rising, 0.5, line), CurveFault::OutOfPlane);
+    EXPECT_TRUE(line.empty());
     EXPECT_EQ(flattenSpline(rising, 1, line), CurveFault::None);
     EXPECT_EQ(flattenSpline(tilted, 0.5, line), CurveFault::Tilted);
     EXPECT_EQ(flattenEllipse(leaning, 0.1, line), CurveFault::OutOfPlane);
