@@ -126,6 +126,15 @@ TEST(curves_ezdxf, every_kind_evaluates_as_ezdxf_evaluates_it) {
         entities += test::splineEntity(k.curve);
         names.push_back("SPLINE " + k.name);
     }
+    // Fit points alone: where both end tangents are stored, the cubic through
+    // them is the one ezdxf makes too.
+    SplineCurve fit;
+    fit.fitPoints = {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {35, -10, 0}, {40, 0, 0}};
+    fit.hasStartTangent = fit.hasEndTangent = true;
+    fit.startTangent = {0, 1, 0};
+    fit.endTangent = {0.6, 0.8, 0};
+    entities += test::splineEntity(fit);
+    names.push_back("SPLINE fit points with tangents");
     for (const auto& k : test::ellipseKinds()) {
         entities += test::ellipseEntity(k.curve);
         names.push_back("ELLIPSE " + k.name);
