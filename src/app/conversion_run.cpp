@@ -18,6 +18,7 @@
 #include "model/settings_names.h"
 #include "platform/toolkit.h"
 #include "report/conversion_report.h"
+#include "smoothing/convert_curve.h"
 #include "smoothing/pipeline.h"
 
 namespace arkivo {
@@ -112,6 +113,8 @@ private:
         }
         convert_ = collector_ ? collector_->converter() : PolylineConverter(convertPolyline);
         leftOut_ = collector_ ? collector_->leftOut() : LeftOutEntity();
+        curves_ = collector_ ? collector_->curveConverter() : CurveConverter(convertCurve);
+        if (options_.report) options_.report->curvesOn = ws_.convertsCurves();
         if (ws_.keepDrawing) {
             kept_.emplace();
             if (options_.report) options_.report->outputForm = "kept";
@@ -153,9 +156,10 @@ private:
         try {
             if (kept_)
                 polylines_ += kept_->convert(ws_, *content_, convert_,
-                                             collector_ ? collector_->keptPolyline() : KeptPolyline());
+                                             collector_ ? collector_->keptPolyline() : KeptPolyline(), curves_,
+                                             collector_ ? collector_->keptCurve() : KeptCurve());
             else
-                polylines_ += scanDrawing(ws_, in, convert_, leftOut_);
+                polylines_ += scanDrawing(ws_, in, convert_, leftOut_, curves_);
         } catch (const DrawingTooLarge&) {
             tooLarge = true;
         } catch (const std::bad_alloc&) {
@@ -266,6 +270,7 @@ private:
     std::optional<KeptDrawing> kept_;  // set when the output keeps the rest of the drawing
     PolylineConverter convert_;
     LeftOutEntity leftOut_;
+    CurveConverter curves_;
     std::optional<std::string> content_;  // read once, held for every attempt
     int polylines_ = 0;
 };

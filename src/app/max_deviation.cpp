@@ -62,6 +62,16 @@ void storeFewest(SettingsStore& store, bool on) {
     store.storeSetting(kConditionsApp, kFlagSection, kFewestOption, on ? "1" : "0");
 }
 
+bool readCurves(SettingsStore& store) {
+    using namespace settings;
+    return store.readSetting(kConditionsApp, kFlagSection, kCurvesOption, "0") == "1";
+}
+
+void storeCurves(SettingsStore& store, bool on) {
+    using namespace settings;
+    store.storeSetting(kConditionsApp, kFlagSection, kCurvesOption, on ? "1" : "0");
+}
+
 void storeMaxDeviation(SettingsStore& store, double mm) {
     using namespace settings;
     store.storeSetting(kConditionsApp, kConditionsSection, kMaxDeviation, generalText(mm));

@@ -1,6 +1,6 @@
 // "最大偏差": how far in mm an output element may stray from the stretch of
 // polyline it replaces, as stored, as shown and as typed. 0 is off. And the
-// fewest-elements choice, stored next to it.
+// fewest-elements choice and the curves' choice, which need it, stored next to it.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,10 @@ void storeMaxDeviation(SettingsStore& store, double mm);
 // "最少要素で近似する": stored as "1" for on, anything else reads as off.
 bool readFewest(SettingsStore& store);
 void storeFewest(SettingsStore& store, bool on);
+
+// "スプラインと楕円も変換する", stored as the fewest-elements choice is.
+bool readCurves(SettingsStore& store);
+void storeCurves(SettingsStore& store, bool on);
 
 // The value as the dialog shows it, in the boxes' number form (".5").
 std::string maxDeviationText(double mm);

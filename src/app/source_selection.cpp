@@ -52,6 +52,11 @@ PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
             return found ? ReaderEnd::Stop : ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
+        // A curve the run would convert counts as its polyline would.
+        if (ws.convertsCurves() && isCurveName(name)) {
+            found = convertCurveEntity(ws, from, name, {}).counts;
+            return found ? ReaderEnd::Stop : ReaderEnd::AtName;
+        }
         return std::nullopt;
     });
     if (found) return PolylineScan::Found;

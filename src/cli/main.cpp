@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/condition_texts.h"
@@ -85,7 +86,7 @@ struct Arguments {
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim, maxDeviation;
     // Given on the command line: the option on, off, or (nullopt) as stored.
-    std::optional<bool> lwpolyline, fewest;
+    std::optional<bool> lwpolyline, fewest, curves;
     // --keep-drawing or --no-keep-drawing; neither: as stored.
     bool keepDrawing = false;
     bool noKeepDrawing = false;
@@ -97,7 +98,7 @@ struct Arguments {
     bool reportIsStandardOutput = false;
     // Standard output carries a file: the lines for the user go to standard error.
     bool dataOnStandardOutput = false;
-    bool bothLwpolyline = false, bothFewest = false;
+    bool bothLwpolyline = false, bothFewest = false, bothCurves = false;
 };
 
 // A backup the run made of a drawing it then did not write holds what the
@@ -191,6 +192,7 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
                                                               settings::kKeepDrawingOption, "0") == "1");
     o.maxDeviation = effectiveMaxDeviation(args, store);
     o.fewest = args.fewest.value_or(readFewest(store));
+    o.curves = args.curves.value_or(readCurves(store));
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -258,10 +260,11 @@ int convertAll(const Arguments& args) {
     }
     // Asked for outright, the fit needs a limit to keep; a stored choice
     // without one stays unused, as in the window.
-    if (args.fewest.value_or(false) && !(effectiveMaxDeviation(args, store) > 0)) {
-        std::cerr << "arkivo-convert: --fewest needs a maximum deviation above 0\n";
-        return kBadUsageOrFile;
-    }
+    for (const auto& [asked, name] : {std::pair{args.fewest, "--fewest"}, std::pair{args.curves, "--curves"}})
+        if (asked.value_or(false) && !(effectiveMaxDeviation(args, store) > 0)) {
+            std::cerr << "arkivo-convert: " << name << " needs a maximum deviation above 0\n";
+            return kBadUsageOrFile;
+        }
 
     const bool several = args.drawings.size() > 1;
     int worst = kWritten;
@@ -320,6 +323,14 @@ struct OptionSet {
                        "conversion's stages. Needs a maximum deviation above 0.")};
     QCommandLineOption noFewest{QStringLiteral("no-fewest"),
         QStringLiteral("Use the conversion's stages for this run, whatever the window stored.")};
+    QCommandLineOption curves{QStringLiteral("curves"),
+        QStringLiteral("As \"スプラインと楕円も変換する\": SPLINE and ELLIPSE entities, in the drawing and in "
+                       "its blocks, become the fewest lines, arcs and circles that keep within the maximum "
+                       "deviation of the exact curve, both ways, written in their places. A curve that "
+                       "cannot be drawn (a tilted plane, bad values) is left out and reported with its "
+                       "reason. Needs a maximum deviation above 0.")};
+    QCommandLineOption noCurves{QStringLiteral("no-curves"),
+        QStringLiteral("Leave SPLINE and ELLIPSE entities out for this run, whatever the window stored.")};
     QCommandLineOption keepDrawing{QStringLiteral("keep-drawing"),
         QStringLiteral("Keep the rest of the drawing, as \"元の図面の他の要素を残す\" does: only the "
                        "polylines are replaced, in their places, with their layers and colours.")};
@@ -347,9 +358,11 @@ Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
     args.lim = valueOf(parser, o.lim);
     if (parser.isSet(o.lwpolyline) || parser.isSet(o.noLwpolyline)) args.lwpolyline = parser.isSet(o.lwpolyline);
     if (parser.isSet(o.fewest) || parser.isSet(o.noFewest)) args.fewest = parser.isSet(o.fewest);
+    if (parser.isSet(o.curves) || parser.isSet(o.noCurves)) args.curves = parser.isSet(o.curves);
     args.maxDeviation = valueOf(parser, o.maxDeviation);
     args.bothLwpolyline = parser.isSet(o.lwpolyline) && parser.isSet(o.noLwpolyline);
     args.bothFewest = parser.isSet(o.fewest) && parser.isSet(o.noFewest);
+    args.bothCurves = parser.isSet(o.curves) && parser.isSet(o.noCurves);
     args.keepDrawing = parser.isSet(o.keepDrawing);
     args.noKeepDrawing = parser.isSet(o.noKeepDrawing);
     args.report = parser.isSet(o.report);
@@ -368,6 +381,7 @@ QString argumentsFault(const Arguments& args) {
     if (args.output && args.output->empty()) return QStringLiteral("empty output file name");
     if (args.bothLwpolyline) return QStringLiteral("--lwpolyline and --no-lwpolyline together");
     if (args.bothFewest) return QStringLiteral("--fewest and --no-fewest together");
+    if (args.bothCurves) return QStringLiteral("--curves and --no-curves together");
     if (args.keepDrawing && args.noKeepDrawing)
         return QStringLiteral("--keep-drawing and --no-keep-drawing exclude each other");
     // Written over with -o, the drawing would be gone without a backup.
@@ -405,7 +419,7 @@ int main(int argc, char** argv) {
         "Conditions not given are those stored by the window."));
     const OptionSet o;
     parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation,
-                       o.fewest, o.noFewest, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
+                       o.fewest, o.noFewest, o.curves, o.noCurves, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),

@@ -247,7 +247,7 @@ void noteLeftOutPolyline(Workspace& ws, std::string_view name, const LeftOutEnti
 }  // namespace
 
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
-                const LeftOutEntity& leftOut) {
+                const LeftOutEntity& leftOut, const CurveConverter& curves) {
     ws.sourceCut = false;
     int polylines = 0;
     const EntityReader read = [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
@@ -265,6 +265,13 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
             return ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name, leftOut)) return ReaderEnd::AtName;
+        if (ws.convertsCurves() && isCurveName(name)) {
+            const CurveHandled curve = convertCurveEntity(ws, from, name, curves);
+            if (curve.counts) ++polylines;
+            for (const OutputPiece& piece : ws.polylineOutput) addShapeRow(ws, piece.shape);
+            if (curve.fault != CurveFault::None && leftOut) leftOut(name, !ws.placements.empty());
+            return ReaderEnd::AtName;
+        }
         if (leftOut) leftOut(name, !ws.placements.empty());
         return std::nullopt;
     };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dxf/blocks.h"
+#include "dxf/curve_reading.h"
 #include "dxf/line_reader.h"
 #include "model/shape.h"
 #include "model/workspace.h"
@@ -68,9 +69,11 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
 
 // One pass over a whole drawing as the conversion run makes it: every
 // POLYLINE of the ENTITIES section goes to readPolyline, every LINE, ARC and
-// CIRCLE to its reader, any other entity to `leftOut`. Returns the number of
-// polylines met.
+// CIRCLE to its reader, any other entity to `leftOut`. With ws.convertsCurves(),
+// every SPLINE and ELLIPSE goes to `curves`, and its shapes become rows in
+// its place; one left out goes to `leftOut` too. Returns the number of
+// polylines met that are paths, and of such curves.
 int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
-                const LeftOutEntity& leftOut = {});
+                const LeftOutEntity& leftOut = {}, const CurveConverter& curves = {});
 
 }  // namespace arkivo

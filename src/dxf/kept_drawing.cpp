@@ -6,14 +6,27 @@
 #include "dxf/line_reader.h"
 #include "dxf/pair_walk.h"
 #include "dxf/vertex_reading.h"
+#include "dxf/writer.h"
 
 namespace arkivo {
+
+namespace {
+
+// The height of a curve's plane, where its new entities lie: its first point's.
+double curveHeight(const CurveRead& c) {
+    if (c.kind == CurveKind::Ellipse) return c.ellipse.centre.z;
+    return c.spline.controlPoints.empty() ? c.spline.fitPoints.front().z : c.spline.controlPoints.front().z;
+}
+
+}  // namespace
 
 struct KeptDrawing::Pass {
     KeptDrawing& k;
     Workspace& ws;
     const PolylineConverter& convert;
     const KeptPolyline& note;
+    const CurveConverter& curves;
+    const KeptCurve& noteCurve;
     int paths = 0;
 
     void run() {
@@ -27,11 +40,17 @@ struct KeptDrawing::Pass {
             const bool inEntities = section == "ENTITIES";
             if (p.code != 0 || !(inEntities || blocks.inBody())) continue;
             const bool lw = p.value == "LWPOLYLINE";
+            const std::string_view block = inEntities ? std::string_view() : blocks.name();
+            if (ws.convertsCurves() && isCurveName(p.value)) {
+                const PolylineFacts f = readCurveFacts(k.text_, p.end);
+                if (!curveAt(p, f, !inEntities && blocks.anonymous(), block) && inEntities) ++k.carried_;
+                walk.emplace(k.text_, f.end);
+                continue;
+            }
             if (p.value != "POLYLINE" && !lw) {
                 if (inEntities && p.value != "VERTEX" && p.value != "SEQEND") ++k.carried_;
                 continue;
             }
-            const std::string_view block = inEntities ? std::string_view() : blocks.name();
             const PolylineFacts f = readPolylineFacts(k.text_, p.end, lw);
             const char* reason = whyKept(f, !inEntities && blocks.anonymous());
             if (!reason) reason = convertOne(p, f, block);
@@ -75,18 +94,24 @@ struct KeptDrawing::Pass {
         return others > 0;
     }
 
-    const char* convertOne(const Pair& p, const PolylineFacts& f, std::string_view block) {
-        // Kept within the deviation where the block is drawn largest; the
-        // limit is the run's again however this polyline's reading ends.
-        struct Restore {
-            double& limit;
-            const double value;
-            ~Restore() { limit = value; }
-        } restore{ws.maxDeviation, ws.maxDeviation};
-        if (!block.empty()) {
-            const auto it = k.survey_.blockScale.find(block);
-            if (it != k.survey_.blockScale.end() && it->second > 0) ws.maxDeviation = restore.value / it->second;
+    // Kept within the deviation where the block is drawn largest; the limit
+    // is the run's again however the entity's reading ends.
+    struct BlockLimit {
+        double& limit;
+        const double value;
+        BlockLimit(Workspace& ws, const DrawingSurvey& survey, std::string_view block)
+            : limit(ws.maxDeviation), value(ws.maxDeviation) {
+            if (block.empty()) return;
+            const auto it = survey.blockScale.find(block);
+            if (it != survey.blockScale.end() && it->second > 0) limit = value / it->second;
         }
+        ~BlockLimit() { limit = value; }
+        BlockLimit(const BlockLimit&) = delete;
+        BlockLimit& operator=(const BlockLimit&) = delete;
+    };
+
+    const char* convertOne(const Pair& p, const PolylineFacts& f, std::string_view block) {
+        const BlockLimit limit(ws, k.survey_, block);
         ws.polylineOutput.clear();
         ws.polylineLeftOut = false;
         // An LWPOLYLINE's reader wants the code 0 that ends it.
@@ -98,16 +123,51 @@ struct KeptDrawing::Pass {
         const bool made = !ws.polylineLeftOut && !ws.polylineOutput.empty();
         ws.polylineLeftOut = false;
         if (!made) return kept::kNoOutput;
+        replace(p, f);
+        return nullptr;
+    }
+
+    // The entity from its name line on gives way to the shapes just made.
+    void replace(const Pair& p, const PolylineFacts& f) {
         Replaced r{p.valueStart, f.end, f, {}};
         r.shapes.reserve(ws.polylineOutput.size());
         for (const OutputPiece& piece : ws.polylineOutput) r.shapes.push_back(piece.shape);
         k.replaced_.push_back(std::move(r));
-        return nullptr;
+    }
+
+    // A SPLINE or ELLIPSE: replaced by its shapes, in the block's own
+    // coordinates; false when it stays as it was.
+    bool curveAt(const Pair& p, PolylineFacts f, bool anonymous, std::string_view block) {
+        const std::string name(p.value);
+        const char* reason = anonymous ? kept::kAnonymousBlock : !f.finished ? kept::kUnfinished : nullptr;
+        if (reason) {
+            if (noteCurve) noteCurve(name, reason);
+            return false;
+        }
+        const BlockLimit limit(ws, k.survey_, block);
+        LineReader in = LineReader::borrowing(k.text_.substr(p.end, f.endName - p.end));
+        const CurveRead curve = readCurve(in, name);
+        if (curve.drawFault() != CurveFault::None) {
+            // Its converter tells why.
+            if (curves) curves(ws, curve);
+            return false;
+        }
+        ++paths;
+        if (referenced(f)) {
+            if (noteCurve) noteCurve(name, kept::kReferenced);
+            return false;
+        }
+        ws.polylineOutput.clear();
+        if (!curves || curves(ws, curve) != CurveFault::None || ws.polylineOutput.empty()) return false;
+        for (const OutputPiece& piece : ws.polylineOutput) addShapeRow(ws, piece.shape);
+        f.elevation = curveHeight(curve);
+        replace(p, f);
+        return true;
     }
 };
 
 int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineConverter& convert,
-                         const KeptPolyline& kept) {
+                         const KeptPolyline& kept, const CurveConverter& curves, const KeptCurve& keptCurve) {
     text_ = text;
     // Nothing is placed: a block's polylines are converted where they stand.
     ws.sourceCut = false;
@@ -117,7 +177,7 @@ int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineCon
     survey_ = surveyDrawing(text);
     replaced_.clear();
     carried_ = 0;
-    Pass pass{*this, ws, convert, kept};
+    Pass pass{*this, ws, convert, kept, curves, keptCurve};
     pass.run();
     return pass.paths;
 }

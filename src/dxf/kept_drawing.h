@@ -19,6 +19,10 @@ namespace arkivo {
 
 // Told of every polyline kept as it was, with the reason.
 using KeptPolyline = std::function<void(std::string_view reason)>;
+// Told of every SPLINE or ELLIPSE kept as it was for a reason of the kept
+// drawing (kept::kReferenced, ...), with its name; those its converter
+// leaves out, that converter tells of.
+using KeptCurve = std::function<void(std::string_view name, std::string_view reason)>;
 
 namespace kept {
 inline constexpr const char* kLwpolyline = "LWPOLYLINE";  // while that option is off
@@ -35,9 +39,12 @@ public:
     // One pass over `text` (which must outlive the object): each polyline that
     // can be converted goes through `convert`, with the maximum deviation of
     // a block's polylines divided by the largest scale the block is drawn
-    // at. Returns the number of polylines met that are paths.
+    // at; with ws.convertsCurves(), each SPLINE and ELLIPSE through `curves`
+    // alike. Returns the number of polylines met that are paths, and of such
+    // curves.
     int convert(Workspace& ws, std::string_view text, const PolylineConverter& convert,
-                const KeptPolyline& kept = {});
+                const KeptPolyline& kept = {}, const CurveConverter& curves = {},
+                const KeptCurve& keptCurve = {});
 
     // The drawing with the polylines of the last pass replaced; new handles
     // are counted up from $HANDSEED, which is raised past the last.

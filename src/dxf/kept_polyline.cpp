@@ -25,7 +25,7 @@ public:
     bool take(const Pair& p) {
         if (p.code == 0) return name(p);
         if (pointerCode(p.code)) pointers_.push_back(p.value);
-        if (p.code == 40 || p.code == 41 || (f_.lw && p.code == 43))
+        if (!f_.curve && (p.code == 40 || p.code == 41 || (f_.lw && p.code == 43)))
             f_.width = f_.width || readNumber(p.value) != 0;
         if (at_ == At::Own) own(p);
         return true;
@@ -37,7 +37,7 @@ public:
             f_.end = f_.endName = end;
             // A sequence end needs nothing after it; an LWPOLYLINE needs the
             // code 0 that ends it.
-            f_.finished = !f_.lw && at_ == At::SeqEnd;
+            f_.finished = !f_.lw && !f_.curve && at_ == At::SeqEnd;
         }
         const std::string self = handleKey(f_.handle);
         if (self.empty()) return;
@@ -51,7 +51,7 @@ private:
     enum class At { Own, Vertex, SeqEnd };
 
     bool name(const Pair& p) {
-        if (f_.lw || at_ == At::SeqEnd) {
+        if (f_.lw || f_.curve || at_ == At::SeqEnd) {
             f_.finished = true;
         } else if (p.value == "ENDSEC" || p.value == "ENDBLK") {
             // Cut short: the section or block ends first.
@@ -74,9 +74,12 @@ private:
         if (p.code == 360 && group_ == "{ACAD_XDICTIONARY") f_.dictionaries.push_back(handleKey(p.value));
         if (p.code == 5 && f_.handle.empty()) f_.handle = std::string(p.value);
         if (p.code == 330 && group_.empty() && f_.owner.empty()) f_.owner = std::string(p.value);
-        if (p.code == (f_.lw ? 38 : 30)) f_.elevation = readNumber(p.value);
-        if (p.code == 70) f_.flags = readInt16(p.value);
-        if (p.code >= 210 && p.code <= 230) f_.extrusion.take(p.code, readNumber(p.value));
+        // A curve's points are the world's: its new entities take the default plane.
+        if (!f_.curve) {
+            if (p.code == (f_.lw ? 38 : 30)) f_.elevation = readNumber(p.value);
+            if (p.code == 70) f_.flags = readInt16(p.value);
+            if (p.code >= 210 && p.code <= 230) f_.extrusion.take(p.code, readNumber(p.value));
+        }
         if (!copied(p.code)) return;
         const int code = static_cast<int>(p.code);
         if (std::none_of(f_.properties.begin(), f_.properties.end(), [&](const auto& kept) { return kept.first == code; }))
@@ -130,9 +133,12 @@ void entityPart(std::string& out, const PolylineFacts& f, std::optional<std::uin
 
 }  // namespace
 
-PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bool lw) {
+namespace {
+
+PolylineFacts readFacts(std::string_view text, std::size_t afterName, bool lw, bool curve) {
     PolylineFacts f;
     f.lw = lw;
+    f.curve = curve;
     FactsReader reader(f);
     PairWalk walk(text, afterName);
     Pair p;
@@ -140,6 +146,16 @@ PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bo
     while (!stopped && walk.next(p)) stopped = !reader.take(p);
     reader.finish(stopped, text.size());
     return f;
+}
+
+}  // namespace
+
+PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bool lw) {
+    return readFacts(text, afterName, lw, false);
+}
+
+PolylineFacts readCurveFacts(std::string_view text, std::size_t afterName) {
+    return readFacts(text, afterName, false, true);
 }
 
 void appendKeptEntity(std::string& out, const Shape& shape, const PolylineFacts& f,

@@ -18,6 +18,9 @@ namespace arkivo {
 
 struct PolylineFacts {
     bool lw = false;
+    // A SPLINE or ELLIPSE read for its own pairs: it ends as an LWPOLYLINE
+    // does, and has no width, elevation or flags of a polyline.
+    bool curve = false;
     // POLYLINE: its SEQEND was met; LWPOLYLINE: the code 0 that ends it was.
     bool finished = false;
     // Where the code line of the pair after it starts (or reading stopped),
@@ -44,6 +47,9 @@ struct PolylineFacts {
 // that follows its SEQEND (POLYLINE) or its last pair (LWPOLYLINE). An ENDSEC
 // or ENDBLK before that leaves it unfinished.
 PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bool lw);
+// The same for a SPLINE or ELLIPSE, up to the code 0 that ends it; its
+// elevation is left for the caller, who knows its points.
+PolylineFacts readCurveFacts(std::string_view text, std::size_t afterName);
 
 // How new entities are written into a drawing of this kind.
 struct EntityForm {

@@ -94,6 +94,12 @@ bool samePoint(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b
 const char* curveFaultName(CurveFault fault) { return faultOf(fault).name; }
 const char* curveFaultText(CurveFault fault) { return faultOf(fault).text; }
 
+const char* curveFaultTextNamed(std::string_view name) {
+    for (const Fault& f : kFaults)
+        if (name == f.name) return f.text;
+    return "";
+}
+
 CurveFault valueFault(double value) {
     if (std::isnan(value)) return CurveFault::NotANumber;
     if (!(std::fabs(value) <= kMaxCurveValue)) return CurveFault::ValueTooLarge;

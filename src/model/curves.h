@@ -4,6 +4,8 @@
 // extrusion direction only says which way their plane faces.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "model/plane.h"
@@ -86,6 +88,8 @@ enum class CurveFault {
 // A short English name ("knots_decreasing") and the user's message.
 const char* curveFaultName(CurveFault fault);
 const char* curveFaultText(CurveFault fault);
+// The message of the fault of that name; empty for a name of no fault.
+const char* curveFaultTextNamed(std::string_view name);
 
 // The first fault of the curve's values, or CurveFault::None.
 CurveFault checkSpline(const SplineCurve& spline);
@@ -93,6 +97,28 @@ CurveFault checkEllipse(const EllipseCurve& ellipse);
 
 // The fault of one read value: not finite, or beyond kMaxCurveValue.
 CurveFault valueFault(double value);
+
+enum class CurveKind : std::uint8_t { Spline, Ellipse };
+
+// One SPLINE or ELLIPSE as read: the values of its kind, and the first fault
+// of them.
+struct CurveRead {
+    CurveKind kind = CurveKind::Spline;
+    SplineCurve spline;    // a SPLINE's
+    EllipseCurve ellipse;  // an ELLIPSE's
+    CurveFault fault = CurveFault::None;
+
+    // The entity's name, "SPLINE" or "ELLIPSE".
+    const char* name() const { return kind == CurveKind::Spline ? "SPLINE" : "ELLIPSE"; }
+    const Extrusion& extrusion() const { return kind == CurveKind::Spline ? spline.extrusion : ellipse.extrusion; }
+    // Why it cannot be drawn, as far as its values tell without evaluating
+    // it: their fault, else Tilted when its plane is not the drawing plane.
+    // A curve without one counts as a path to convert, as a polyline does.
+    CurveFault drawFault() const {
+        if (fault != CurveFault::None) return fault;
+        return extrusion().plane() == Plane::Tilted ? CurveFault::Tilted : CurveFault::None;
+    }
+};
 
 // Fit points with repeats in a row dropped; a closed spline's list ends
 // where it starts.

@@ -72,6 +72,12 @@ bool placementsUniform(const Placements& chain) {
     return true;
 }
 
+double largestScale(const Placements& chain) {
+    double scale = 1;
+    for (const Placement& p : chain) scale *= std::fmax(std::fabs(p.scaleX), std::fabs(p.scaleY));
+    return scale;
+}
+
 double bulgeSign(const Placements& chain) {
     double sign = 1;
     for (const Placement& p : chain)

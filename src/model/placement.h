@@ -37,6 +37,9 @@ using Placements = std::vector<Placement>;
 
 void placePoint(const Placements& chain, double& x, double& y);
 bool placementsUniform(const Placements& chain);
+// How much the chain enlarges a length at most: the product of each
+// placement's larger |scale|; 1 for an empty chain.
+double largestScale(const Placements& chain);
 // -1 when an odd number of the placements mirror, else 1.
 double bulgeSign(const Placements& chain);
 // False when the circle becomes an ellipse, which the output cannot hold.

@@ -53,6 +53,7 @@ std::unique_ptr<Workspace> Workspace::forRun(const ConversionOptions& options) {
     ws->keepDrawing = options.keepDrawing;
     ws->maxDeviation = options.maxDeviation;
     ws->fewest = options.fewest;
+    ws->curves = options.curves;
     ws->tableLimit = options.tableLimit;
     return ws;
 }

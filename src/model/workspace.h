@@ -134,6 +134,8 @@ struct ConversionOptions {
     double maxDeviation = 0;
     // "最少要素で近似する", with a maximum deviation above 0.
     bool fewest = false;
+    // "スプラインと楕円も変換する", with a maximum deviation above 0.
+    bool curves = false;
     // The most entries a table may hold before the drawing is refused as too
     // large; tests set a small one.
     std::int64_t tableLimit = std::numeric_limits<std::int64_t>::max() / 4;
@@ -319,6 +321,13 @@ struct Workspace : PolylineReading, SmoothingTables {
     // "最少要素で近似する": with a maximum deviation above 0, every polyline is
     // fitted from its vertices with the fewest lines and arcs, no stages.
     bool fewest = false;
+    // "スプラインと楕円も変換する": SPLINE and ELLIPSE entities become the
+    // fewest lines and arcs within the maximum deviation too.
+    bool curves = false;
+
+    // Curves are converted only with a limit to keep; a choice stored
+    // without one stays unused.
+    bool convertsCurves() const { return curves && maxDeviation > 0; }
 
     // Room in the vertex table and every smoothing table for a polyline of
     // `vertices` vertices.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "smoothing/convert_curve.h"
 #include "smoothing/pipeline.h"
 #include "smoothing/two_way.h"
 
@@ -61,6 +62,34 @@ std::string refitsText(const ConversionReport& report) {
     return text;
 }
 
+// One kind of curve: how many became what, and the farthest of them.
+std::string curveKindText(const CurveKindTotals& k) {
+    std::string text = std::to_string(k.curves) + " -> " + std::to_string(k.entitiesOut()) + " (LINE " +
+                       std::to_string(k.lines) + ", ARC " + std::to_string(k.arcs) + ", CIRCLE " +
+                       std::to_string(k.circles) + ")";
+    if (!k.worst) return text;
+    const CurveReport& w = *k.worst;
+    text += ", largest deviation " + deviationText(w.deviation) + (std::isfinite(w.deviation) ? " mm" : "") +
+            ", curve " + std::to_string(w.number) + ", " +
+            (w.worstOnOutput ? "on the output (element " + std::to_string(w.worstElement + 1) + ")"
+                             : std::string("on the curve")) +
+            " at (" + number("%.6f", w.worstAt.x) + ", " + number("%.6f", w.worstAt.y) + ")";
+    return text;
+}
+
+// The curves left out, by kind and reason, with the reason's message.
+std::string curvesLeftOutText(const ConversionReport& report) {
+    std::string text;
+    for (const auto& [name, reasons] : report.curvesLeftOut)
+        for (const auto& [reason, count] : reasons) {
+            if (!text.empty()) text += "; ";
+            text += name + " " + std::to_string(count) + " " + reason;
+            if (const std::string_view why = curveFaultTextNamed(reason); !why.empty())
+                text += " (" + std::string(why) + ")";
+        }
+    return text.empty() ? "none" : text;
+}
+
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
@@ -83,7 +112,15 @@ ReportTotals ConversionReport::totals() const {
         t.guardReplaced += p.guardReplaced;
         if (!t.worst || p.deviation > t.worst->deviation) t.worst = &p;
     }
-    t.carried = std::max(0L, rowsWritten - t.fromPolylines());
+    for (const CurveReport& c : curves) {
+        CurveKindTotals& k = c.kind == CurveKind::Spline ? t.splines : t.ellipses;
+        ++k.curves;
+        k.lines += c.lines;
+        k.arcs += c.arcs;
+        k.circles += c.circles;
+        if (!k.worst || c.deviation > k.worst->deviation) k.worst = &c;
+    }
+    t.carried = std::max(0L, rowsWritten - t.fromPolylines() - t.fromCurves());
     t.written = !output.empty();
     return t;
 }
@@ -131,6 +168,8 @@ PolylineReport measurePolyline(const Workspace& ws) {
 
 void ReportCollector::beginPass() {
     report_.polylines.clear();
+    report_.curves.clear();
+    report_.curvesLeftOut.clear();
     report_.notCarried.clear();
     report_.notCarriedInBlocks.clear();
     report_.keptAsTheyWere.clear();
@@ -145,6 +184,42 @@ PolylineConverter ReportCollector::converter() {
         r.firstEntity = firstEntity;
         r.number = static_cast<std::int64_t>(report_.polylines.size()) + 1;
         report_.polylines.push_back(r);
+    };
+}
+
+CurveConverter ReportCollector::curveConverter() {
+    return [this](Workspace& ws, const CurveRead& curve) {
+        const long firstEntity = ws.outLines.size();
+        const CurveFault fault = convertCurve(ws, curve);
+        if (fault != CurveFault::None) {
+            ++report_.curvesLeftOut[curve.name()][curveFaultName(fault)];
+            return fault;
+        }
+        CurveReport r;
+        r.number = static_cast<int>(report_.curves.size()) + 1;
+        r.kind = curve.kind;
+        r.placed = !ws.placements.empty();
+        for (const OutputPiece& p : ws.polylineOutput) {
+            if (p.shape.kind == Shape::Line) ++r.lines;
+            else if (p.shape.kind == Shape::Arc) ++r.arcs;
+            else ++r.circles;
+        }
+        const CurveMeasure m = curveDeviation(ws, curve);
+        const Farthest& f = m.farthest;
+        r.deviation = f.distance;
+        r.worstAt = f.at;
+        r.worstOnOutput = f.onOutput;
+        r.worstElement = f.onOutput ? static_cast<int>(f.index) : 0;
+        r.start = m.start;
+        r.firstEntity = firstEntity;
+        report_.curves.push_back(r);
+        return fault;
+    };
+}
+
+KeptCurve ReportCollector::keptCurve() {
+    return [this](std::string_view name, std::string_view reason) {
+        ++report_.curvesLeftOut[std::string(name)][std::string(reason)];
     };
 }
 
@@ -178,9 +253,10 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     s += "Report\n";
     row("polylines", std::to_string(t.polylines));
     row("vertices in", std::to_string(t.vertices));
-    const std::string kinds = "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) +
-                              ", CIRCLE " + std::to_string(t.circles) + " from polylines; " +
-                              std::to_string(t.carried) + " carried as they were";
+    std::string kinds = "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) + ", CIRCLE " +
+                        std::to_string(t.circles) + " from polylines; ";
+    if (report.curvesOn) kinds += std::to_string(t.fromCurves()) + " from curves; ";
+    kinds += std::to_string(t.carried) + " carried as they were";
     if (!t.written)
         row("entities out", "0, nothing was written (it would have held " +
                                 std::to_string(t.entitiesMade()) + ": " + kinds + ")");
@@ -195,6 +271,11 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
         row("largest deviation", where);
     } else {
         row("largest deviation", "-");
+    }
+    if (report.curvesOn) {
+        row("curves, SPLINE", curveKindText(t.splines));
+        row("curves, ELLIPSE", curveKindText(t.ellipses));
+        row("curves left out", curvesLeftOutText(report));
     }
     row("guard replaced", std::to_string(t.guardReplaced));
     if (t.guardReplaced > 0) row("re-fitted", refitsText(report));
@@ -220,10 +301,14 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
 
 std::string viewerSummaryLine(const ConversionReport& report) {
     const ReportTotals t = report.totals();
-    const double worst = t.worst ? t.worst->deviation : 0.0;
-    return "ポリライン " + std::to_string(t.polylines) + " 本　頂点 " + std::to_string(t.vertices) +
-           " → 要素 " + std::to_string(t.fromPolylines()) + "　最大偏差 " +
-           (std::isfinite(worst) ? number("%.3f", worst) : std::string("—")) + " mm";
+    double worst = t.worst ? t.worst->deviation : 0.0;
+    for (const CurveKindTotals* k : {&t.splines, &t.ellipses})
+        if (k->worst && !(k->worst->deviation <= worst)) worst = k->worst->deviation;
+    const int curves = t.splines.curves + t.ellipses.curves;
+    return "ポリライン " + std::to_string(t.polylines) + " 本" +
+           (curves > 0 ? "　曲線 " + std::to_string(curves) + " 本" : std::string()) + "　頂点 " +
+           std::to_string(t.vertices) + " → 要素 " + std::to_string(t.fromPolylines() + t.fromCurves()) +
+           "　最大偏差 " + (std::isfinite(worst) ? number("%.3f", worst) : std::string("—")) + " mm";
 }
 
 }  // namespace arkivo

@@ -42,6 +42,39 @@ struct PolylineReport {
     int entitiesOut() const { return lines + arcs + circles; }
 };
 
+// A SPLINE or ELLIPSE converted: what it became and how far that strays
+// from the exact curve, either way.
+struct CurveReport {
+    int number = 0;  // among the curves converted, in reading order, from 1
+    CurveKind kind = CurveKind::Spline;
+    bool placed = false;  // drawn by a block reference
+    int lines = 0;
+    int arcs = 0;
+    int circles = 0;
+    double deviation = 0;
+    PathPoint worstAt;
+    bool worstOnOutput = false;  // on an output element, else on the curve
+    int worstElement = 0;        // that element, from 0
+    // Where it starts as drawn, and the place of the first entity written
+    // for it among the output's entities (from 0).
+    PathPoint start;
+    long firstEntity = 0;
+
+    int entitiesOut() const { return lines + arcs + circles; }
+};
+
+// The curves of one kind: how many were converted, what they became, and
+// the one that strays farthest (the first on a tie).
+struct CurveKindTotals {
+    int curves = 0;
+    long lines = 0;
+    long arcs = 0;
+    long circles = 0;
+    const CurveReport* worst = nullptr;
+
+    long entitiesOut() const { return lines + arcs + circles; }
+};
+
 struct ReportTotals {
     int polylines = 0;
     long vertices = 0;
@@ -49,13 +82,16 @@ struct ReportTotals {
     long arcs = 0;
     long circles = 0;
     long carried = 0;  // LINE, ARC and CIRCLE entities copied as they are
+    CurveKindTotals splines;
+    CurveKindTotals ellipses;
     long guardReplaced = 0;
     const PolylineReport* worst = nullptr;  // largest deviation, the first on a tie
     bool written = false;                   // the pass reported is in an output file
 
     long fromPolylines() const { return lines + arcs + circles; }
+    long fromCurves() const { return splines.entitiesOut() + ellipses.entitiesOut(); }
     // What the pass reported made; out only when it was written.
-    long entitiesMade() const { return fromPolylines() + carried; }
+    long entitiesMade() const { return fromPolylines() + fromCurves() + carried; }
     long entitiesOut() const { return written ? entitiesMade() : 0; }
     // Vertices in for each entity the polylines became; 0 when they became none.
     double compression() const;
@@ -74,6 +110,13 @@ struct ConversionReport {
     std::string outputForm = "documented";
     // Polylines the kept drawing holds as they were, by reason.
     std::map<std::string, long> keptAsTheyWere;
+    // The run converted SPLINE and ELLIPSE entities: they are reported.
+    bool curvesOn = false;
+    std::vector<CurveReport> curves;
+    // Curves left out, by entity name and then reason (a CurveFault's name,
+    // or why the kept drawing holds one as it was), counted once for each
+    // placement.
+    std::map<std::string, std::map<std::string, long>> curvesLeftOut;
 
     ReportTotals totals() const;
     // The polylines by falling deviation, the earlier first on a tie.
@@ -95,6 +138,10 @@ public:
     PolylineConverter converter();
     LeftOutEntity leftOut();
     KeptPolyline keptPolyline();
+    // The conversion of each curve, measured, or its reason counted when it
+    // was left out.
+    CurveConverter curveConverter();
+    KeptCurve keptCurve();
     void endPass(const Workspace& ws);
 
 private:
@@ -105,8 +152,9 @@ private:
 // `top` polylines of largest deviation. Every line ends with a newline.
 std::string reportTable(const ConversionReport& report, std::size_t top = 5);
 
-// The viewer's line on what the conversion did: polylines, their vertices,
-// the entities made of them and the largest deviation in mm.
+// The viewer's line on what the conversion did: polylines (and curves, when
+// any were converted), their vertices, the entities made of them and the
+// largest deviation in mm.
 std::string viewerSummaryLine(const ConversionReport& report);
 
 }  // namespace arkivo

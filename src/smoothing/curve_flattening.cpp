@@ -37,7 +37,8 @@ bool samePoint(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b
 template <class Eval>
 class Flattener {
 public:
-    Flattener(const Eval& eval, double tol, std::vector<Point3>& out) : eval_(eval), tol_(tol), out_(out) {}
+    Flattener(const Eval& eval, double tol, double planeTol, std::vector<Point3>& out)
+        : eval_(eval), tol_(tol), planeTol_(planeTol > 0 ? planeTol : tol), out_(out) {}
 
     void begin(double t) {
         out_.clear();
@@ -65,7 +66,7 @@ public:
         if (out_.size() < 2) out_.push_back(last_);
     }
 
-    bool flat() const { return zHigh_ - zLow_ <= tol_; }
+    bool flat() const { return zHigh_ - zLow_ <= planeTol_; }
 
 private:
     Point3 take(double t) {
@@ -97,6 +98,7 @@ private:
 
     const Eval& eval_;
     double tol_;
+    double planeTol_;
     std::vector<Point3>& out_;
     Point3 last_;
     double zLow_ = std::numeric_limits<double>::infinity();
@@ -119,7 +121,7 @@ CurveFault planeKept(const Flattener<Eval>& flat, std::vector<Point3>& points) {
 }  // namespace
 
 CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, double tol,
-                       std::vector<Point3>& points) {
+                       std::vector<Point3>& points, double planeTol) {
     points.clear();
     if (!toleranceUsable(tol)) return CurveFault::BadTolerance;
     if (CurveFault f = planeFault(extrusion); f != CurveFault::None) return f;
@@ -130,7 +132,7 @@ CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, doubl
     std::size_t span = p;
     while (!(knots[span] < knots[span + 1])) ++span;
     const auto eval = [&](double u) { return path.atSpan(u, span); };
-    Flattener<decltype(eval)> flat(eval, tol, points);
+    Flattener<decltype(eval)> flat(eval, tol, planeTol, points);
     flat.begin(path.start());
     // A span of degree p can swing from side to side of its chord up to
     // p - 1 times, between points that all lie on the chord; the halving
@@ -144,13 +146,13 @@ CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, doubl
 }
 
 CurveFault flattenPath(const EllipsePath& path, const Extrusion& extrusion, double tol,
-                       std::vector<Point3>& points) {
+                       std::vector<Point3>& points, double planeTol) {
     points.clear();
     if (!toleranceUsable(tol)) return CurveFault::BadTolerance;
     if (CurveFault f = planeFault(extrusion); f != CurveFault::None) return f;
     tol = finestTolerance(tol, path.extent());
     const auto eval = [&](double t) { return path.at(t); };
-    Flattener<decltype(eval)> flat(eval, tol, points);
+    Flattener<decltype(eval)> flat(eval, tol, planeTol, points);
     const double quarter = std::numbers::pi / 2;
     const int pieces = std::max(1, static_cast<int>(std::ceil((path.end() - path.start()) / quarter - 1e-9)));
     flat.begin(path.start());

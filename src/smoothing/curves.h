@@ -90,10 +90,11 @@ private:
 // points taken spread more than the tolerance.
 CurveFault flattenSpline(const SplineCurve& spline, double tol, std::vector<Point3>& points);
 CurveFault flattenEllipse(const EllipseCurve& ellipse, double tol, std::vector<Point3>& points);
-// The same for built paths, with the plane told by the extrusion.
+// The same for built paths, with the plane told by the extrusion; with a
+// `planeTol` above 0 the heights may spread that much instead of `tol`.
 CurveFault flattenPath(const SplinePath& path, const Extrusion& extrusion, double tol,
-                       std::vector<Point3>& points);
+                       std::vector<Point3>& points, double planeTol = 0);
 CurveFault flattenPath(const EllipsePath& path, const Extrusion& extrusion, double tol,
-                       std::vector<Point3>& points);
+                       std::vector<Point3>& points, double planeTol = 0);
 
 }  // namespace arkivo

@@ -73,6 +73,7 @@ void frmMain::buildMenus() {
     // Checked while the value is on; the dialog, not the click, decides that.
     maxDeviationItem_ = checkable("形状を保つ...", "mnuMaxDeviation", &frmMain::maxDeviationChosen);
     fewestItem_ = checkable("最少要素で近似する", "mnuFewest", &frmMain::fewestToggled);
+    curvesItem_ = checkable("スプラインと楕円も変換する", "mnuCurves", &frmMain::curvesToggled);
     keepDrawingItem_ = checkable("元の図面の他の要素を残す", "mnuKeepDrawing", &frmMain::keepDrawingToggled);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
@@ -185,6 +186,8 @@ void frmMain::load() {
     session_.options.maxDeviation = readMaxDeviation(store_);
     session_.options.fewest = readFewest(store_);
     fewestItem_->setChecked(session_.options.fewest);
+    session_.options.curves = readCurves(store_);
+    curvesItem_->setChecked(session_.options.curves);
     showMaxDeviation();
 
     timer_->stop();
@@ -256,16 +259,22 @@ void frmMain::maxDeviationChosen() {
     showMaxDeviation();
 }
 
-// The fit needs a limit to keep: without one the choice stays as stored but
+// The fit needs a limit to keep: without one the choices stay as stored but
 // cannot be changed or take effect.
 void frmMain::showMaxDeviation() {
     maxDeviationItem_->setChecked(session_.options.maxDeviation > 0);
     fewestItem_->setEnabled(session_.options.maxDeviation > 0);
+    curvesItem_->setEnabled(session_.options.maxDeviation > 0);
 }
 
 void frmMain::fewestToggled(bool on) {
     session_.options.fewest = on;
     storeFewest(store_, on);
+}
+
+void frmMain::curvesToggled(bool on) {
+    session_.options.curves = on;
+    storeCurves(store_, on);
 }
 
 void frmMain::timerTick() {

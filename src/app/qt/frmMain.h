@@ -46,6 +46,7 @@ public:
     void keepDrawingToggled(bool on);
     void maxDeviationChosen();
     void fewestToggled(bool on);
+    void curvesToggled(bool on);
     void timerTick();
     void exitChosen();
     void helpChosen();
@@ -96,6 +97,7 @@ private:
     QAction* keepDrawingItem_ = nullptr;
     QAction* maxDeviationItem_ = nullptr;
     QAction* fewestItem_ = nullptr;
+    QAction* curvesItem_ = nullptr;
     std::function<int(QDialog&)> runDialog_;
     QRadioButton* viewerOptions_[2] = {nullptr, nullptr};
 };

@@ -70,6 +70,50 @@ QJsonObject polylineJson(const PolylineReport& p, bool documentedForm) {
     return o;
 }
 
+// Where a curve strays farthest: the point, the side, and the element of
+// the output from 1 when it lies on one.
+QJsonObject curvePlace(const CurveReport& c) {
+    QJsonObject o{{"x", c.worstAt.x}, {"y", c.worstAt.y}, {"side", c.worstOnOutput ? "output" : "source"}};
+    if (c.worstOnOutput) o.insert("element", c.worstElement + 1);
+    return o;
+}
+
+QJsonObject curveJson(const CurveReport& c, bool documentedForm) {
+    QJsonObject o{{"number", c.number},
+                  {"kind", c.kind == CurveKind::Spline ? "SPLINE" : "ELLIPSE"},
+                  {"placedByBlockReference", c.placed},
+                  {"entitiesOut", kinds(c.lines, c.arcs, c.circles)},
+                  {"deviation", measure(c.deviation)},
+                  {"deviationAt", curvePlace(c)},
+                  {"start", QJsonObject{{"x", c.start.x}, {"y", c.start.y}}}};
+    if (documentedForm) o.insert("firstEntity", static_cast<qint64>(c.firstEntity + 1));
+    return o;
+}
+
+QJsonObject curveKindJson(const CurveKindTotals& k) {
+    QJsonObject o{{"curves", k.curves},
+                  {"entitiesOut", kinds(k.lines, k.arcs, k.circles)},
+                  {"largestDeviation", k.worst ? measure(k.worst->deviation) : QJsonValue()}};
+    if (k.worst) {
+        QJsonObject at = curvePlace(*k.worst);
+        at.insert("curve", k.worst->number);
+        o.insert("largestDeviationAt", at);
+    }
+    return o;
+}
+
+// The curves, when the run converted them: by kind, one by one, and those left out by reason.
+void addCurves(QJsonObject& drawing, QJsonObject& totals, const ConversionReport& r, const ReportTotals& t) {
+    if (!r.curvesOn) return;
+    totals.insert("fromCurves", QJsonObject{{"SPLINE", curveKindJson(t.splines)}, {"ELLIPSE", curveKindJson(t.ellipses)}});
+    QJsonArray curves;
+    for (const CurveReport& c : r.curves) curves.append(curveJson(c, r.outputForm == "documented"));
+    drawing.insert("curves", curves);
+    QJsonObject leftOut;
+    for (const auto& [name, reasons] : r.curvesLeftOut) leftOut.insert(text(name), counts(reasons));
+    drawing.insert("curvesLeftOut", leftOut);
+}
+
 QJsonObject drawingJson(const ConversionReport& r) {
     const ReportTotals t = r.totals();
     QJsonObject totals{{"polylines", t.polylines},
@@ -87,7 +131,7 @@ QJsonObject drawingJson(const ConversionReport& r) {
     }
     QJsonArray polylines;
     for (const PolylineReport& p : r.polylines) polylines.append(polylineJson(p, r.outputForm == "documented"));
-    return {{"drawing", text(r.drawing)},
+    QJsonObject drawing{{"drawing", text(r.drawing)},
             {"output", r.output.empty() ? QJsonValue() : QJsonValue(text(r.output))},
             {"totals", totals},
             {"polylines", polylines},
@@ -95,6 +139,9 @@ QJsonObject drawingJson(const ConversionReport& r) {
             {"notCarriedInBlockReferences", counts(r.notCarriedInBlocks)},
             {"outputForm", text(r.outputForm)},
             {"polylinesKeptAsTheyWere", counts(r.keptAsTheyWere)}};
+    addCurves(drawing, totals, r, t);
+    drawing.insert("totals", totals);
+    return drawing;
 }
 
 }  // namespace
