@@ -23,6 +23,7 @@
 #include "model/messages.h"
 #include "model/single.h"
 #include "smoothing/geometry.h"
+#include "viewer/curve_rows.h"
 #include "viewer/drawing.h"
 #include "viewer/loading_memo.h"
 
@@ -304,7 +305,13 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
 
     PolylineReading& ws = vs.reading;
     LineReader in = LineReader::borrowing(content);
+    CurveRows curves;
+    const bool curvesShown = CurveRows::shown(vs);
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
+        if (curvesShown && isCurveName(name)) {
+            curves.take(ws, from, name);
+            return ReaderEnd::AtName;
+        }
         if (name == "POLYLINE") {
             readPolylineEntity(vs, from);
             return ReaderEnd::AtCode;
@@ -324,6 +331,7 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
         return ReaderEnd::AtName;
     });
     ws.placements.clear();
+    curves.addRows(vs);
     if (ws.tooManyReferences) notices.push_back({messages::tooManyReferences(path), messages::kReadFaultTitle});
 }
 

@@ -2,13 +2,18 @@
 the output, and each source polyline's path is compared both ways with the
 output entities made from it (the report JSON says which: firstEntity and
 entitiesOut), so that carried entities play no part. Every vertex, and a
-point every STEP along each path, is measured against the other path.
+point every STEP along each path, is measured against the other path. The
+SPLINE and ELLIPSE entities the report lists (the run converted them) are
+compared alike, as ezdxf flattens them, matched by kind and start point.
 
     two_way_check.py SOURCE OUTPUT REPORT_JSON LIMIT STEP
 
-Prints "polylines N matched M largest D" and one "FAR ..." line for every
-polyline farther apart than LIMIT + STEP; exit status 1 when there is one,
-3 when ezdxf is missing."""
+Prints "polylines N matched M largest D", with curves "curves N matched M
+largest D" and the entities out of each curve in report order ("elements
+SPLINE LINE 3 ARC 1 CIRCLE 0", ...), and one "FAR ..." line for every
+polyline or curve farther apart than LIMIT + STEP; exit status 1 when there
+is one, 3 when ezdxf is missing."""
+import io
 import json
 import math
 import sys
@@ -17,22 +22,58 @@ try:
     import ezdxf
     from ezdxf import path as ezpath
     from ezdxf import recover
-    from ezdxf.math import Vec3
+    from ezdxf.entities import factory
+    from ezdxf.math import Matrix44, Vec3
 except ImportError:
     sys.exit(3)
 
 MAX_LEVEL = 16
 
 
+ENTITY_CODES = {6, 8, 48, 60, 62, 67, 370, 420, 440}
+
+
+def with_spline_markers(text):
+    """The drawing with subclass markers given to every SPLINE that lacks
+    them (ezdxf refuses it, or recovers it without its degree), and the
+    version that has SPLINE where the header names none."""
+    lines = text.splitlines()
+    pairs = [(lines[i].strip(), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+    out, i = [], 0
+    while i < len(pairs):
+        out.append(pairs[i])
+        j = i + 1
+        while j < len(pairs) and pairs[j][0] != "0":
+            j += 1
+        own = pairs[i + 1:j]
+        if pairs[i] == ("0", "SPLINE") and not any(c == "100" for c, _v in own):
+            code = lambda p: int(p[0]) if p[0].lstrip("-").isdigit() else -1
+            own = ([p for p in own if code(p) in (5, 330)] + [("100", "AcDbEntity")] +
+                   [p for p in own if code(p) in ENTITY_CODES] + [("100", "AcDbSpline")] +
+                   [p for p in own if code(p) not in ENTITY_CODES | {5, 330}])
+        out += own
+        i = j
+    if not any(p == ("9", "$ACADVER") for p in pairs):
+        out = [("0", "SECTION"), ("2", "HEADER"), ("9", "$ACADVER"), ("1", "AC1015"), ("0", "ENDSEC")] + out
+    return "\n".join(f"{c}\n{v}" for c, v in out) + "\n"
+
+
 def read(name):
     try:
         return ezdxf.readfile(name)
     except (ezdxf.DXFStructureError, KeyError):
+        pass
+    try:
+        with open(name, encoding="utf-8", errors="replace") as f:
+            return ezdxf.read(io.StringIO(with_spline_markers(f.read())))
+    except Exception:
         return recover.readfile(name)[0]
 
 
 def flat(entity, tolerance):
     """The entity's path in WCS as points, within `tolerance` of its curves."""
+    if isinstance(entity, PlacedCurve) or entity.dxftype() in ("SPLINE", "ELLIPSE"):
+        return [(v.x, v.y) for v in entity.flattening(tolerance)]
     return [(v.x, v.y) for v in ezpath.make_path(entity).flattening(tolerance)]
 
 
@@ -88,6 +129,79 @@ def polylines(doc):
                 cells = list(e.multi_insert()) if e.mcount > 1 else [e]
                 for cell in cells:
                     visit(cell.virtual_entities(), level + 1)
+
+    visit(doc.modelspace(), 0)
+    return found
+
+
+def copied(e):
+    """A copy of a block entity to place; one whose extension dictionary holds
+    objects ezdxf does not know is made anew from its attributes (and a
+    spline's points)."""
+    try:
+        return e.copy()
+    except ezdxf.DXFTypeError:
+        c = factory.new(e.dxftype(), dxfattribs=e.dxfattribs(drop={"handle", "owner"}))
+        if e.dxftype() == "SPLINE":
+            c.control_points, c.knots, c.weights, c.fit_points = (
+                e.control_points, e.knots, e.weights, e.fit_points)
+        return c
+
+
+class PlacedCurve:
+    """A block's SPLINE or ELLIPSE where a reference draws it: flattened in
+    the block and its points mapped, which is exact, where ezdxf's own
+    placing of an ellipse moves it by some thousandths."""
+
+    def __init__(self, entity, matrix):
+        self.entity, self.matrix = entity, matrix
+
+    def dxftype(self):
+        return self.entity.dxftype()
+
+    def flattening(self, distance):
+        m = self.matrix
+        scale = max(Vec3(m.transform_direction(Vec3(1, 0, 0))).magnitude,
+                    Vec3(m.transform_direction(Vec3(0, 1, 0))).magnitude, 1e-300)
+        return [m.transform(v) for v in self.entity.flattening(distance / scale)]
+
+
+def placed(doc, insert):
+    """The entities a reference draws, every cell of an array. A placed copy
+    of a nested reference belongs to no document: its block is looked up by
+    name and its base point taken off here."""
+    cells = list(insert.multi_insert()) if insert.mcount > 1 else [insert]
+    for cell in cells:
+        block = doc.blocks.get(cell.dxf.name)
+        if block is None:
+            continue
+        m = cell.matrix44()
+        if cell.block() is None:
+            b = block.block.dxf.base_point
+            m = Matrix44.translate(-b.x, -b.y, -b.z) @ m
+        for e in block:
+            if e.dxftype() in ("SPLINE", "ELLIPSE"):
+                yield PlacedCurve(e, m)
+                continue
+            try:
+                c = copied(e)
+                c.transform(m)
+            except Exception:
+                continue
+            yield c
+
+
+def curves(doc):
+    """Every SPLINE and ELLIPSE the model space draws, in drawing order."""
+    found = []
+
+    def visit(entities, level):
+        for e in entities:
+            kind = e.dxftype()
+            if kind in ("SPLINE", "ELLIPSE"):
+                found.append(e)
+            elif kind == "INSERT" and level < MAX_LEVEL:
+                visit(placed(doc, e), level + 1)
 
     visit(doc.modelspace(), 0)
     return found
@@ -162,13 +276,56 @@ def farthest(paths, grid, step):
     return worst, at
 
 
+def compared(src, out, limit, step):
+    """The larger distance of the two ways, where it lies and on which side."""
+    cell = limit + step
+    there, at_there = farthest(src, Grid(out, cell), step)
+    back, at_back = farthest(out, Grid(src, cell), step)
+    return (there, at_there, "source") if there >= back else (back, at_back, "output")
+
+
+def check_curves(doc, drawing, out_entities, limit, step, tolerance):
+    """The curves of the report against ezdxf's flattening of the source's."""
+    listed = drawing.get("curves")
+    if listed is None:
+        return []
+    sources = []
+    for e in curves(doc):
+        try:
+            points = flat(e, tolerance)
+        except Exception:
+            continue  # one ezdxf cannot evaluate: the report leaves it out too
+        if points:
+            sources.append((e.dxftype(), points))
+    matched, largest, far = 0, 0.0, []
+    for c in listed:
+        s = c["start"]
+        near = [k for k, (kind, pts) in enumerate(sources)
+                if kind == c["kind"] and math.hypot(pts[0][0] - s["x"], pts[0][1] - s["y"]) <= 1e-6 * (1 + abs(s["x"]) + abs(s["y"]))]
+        made = c["entitiesOut"]
+        print("elements", c["kind"], " ".join(f"{k} {made[k]}" for k in ("LINE", "ARC", "CIRCLE")))
+        if not near or "firstEntity" not in c:
+            continue
+        src = [sources.pop(near[0])[1]]
+        first = c["firstEntity"] - 1
+        out = [flat(e, tolerance) for e in out_entities[first:first + sum(made.values())]]
+        matched += 1
+        d, at, side = compared(src, out, limit, step)
+        largest = max(largest, d)
+        if d > limit + step:
+            far.append(f"FAR curve {c['number']} {d} on the {side} at {at}")
+    print("curves", len(listed), "matched", matched, "largest", largest)
+    return far
+
+
 def main():
     source, output, report, limit, step = sys.argv[1:6]
     limit, step = float(limit), float(step)
     tolerance = step / 100
     out_entities = [e for e in read(output).modelspace() if e.dxftype() in ("LINE", "ARC", "CIRCLE")]
+    source_doc = read(source)
     by_start = {}
-    for e in polylines(read(source)):
+    for e in polylines(source_doc):
         points = polyline_path(e, tolerance)
         if points:
             key = (vertex_count(e), round(points[0][0], 6), round(points[0][1], 6))
@@ -186,14 +343,12 @@ def main():
         first = p["firstEntity"] - 1
         out = [flat(e, tolerance) for e in out_entities[first:first + count]]
         matched += 1
-        cell = limit + step
-        there, at_there = farthest(src, Grid(out, cell), step)
-        back, at_back = farthest(out, Grid(src, cell), step)
-        d, at, side = (there, at_there, "source") if there >= back else (back, at_back, "output")
+        d, at, side = compared(src, out, limit, step)
         largest = max(largest, d)
         if d > limit + step:
             far.append(f"FAR polyline {p['number']} {d} on the {side} at {at}")
     print("polylines", len(drawing["polylines"]), "matched", matched, "largest", largest)
+    far += check_curves(source_doc, drawing, out_entities, limit, step, tolerance)
     for line in far:
         print(line)
     sys.exit(1 if far else 0)
