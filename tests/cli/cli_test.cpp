@@ -5,6 +5,7 @@
 #include "app/condition_texts.h"
 #include "app/conversion_run.h"
 #include "app/max_deviation.h"
+#include "curve_text.h"
 #include "drawing_text.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
@@ -222,6 +223,10 @@ TEST(cli, several_drawings_are_converted_each_on_its_own) {
 TEST(cli, lwpolyline_is_smoothed_when_asked) {
     test::TempDir dir;
     dir.write("modern.dxf", drawing(test::lwpolylineEntity({{"10", "1"}, {"20", "3"}, {"30", "6"}, {"40", "10"}})));
+    EllipseCurve oval;
+    oval.majorAxis = {20, 0, 0};
+    oval.ratio = 0.5;
+    dir.write("oval.dxf", test::curvesDrawing(test::ellipseEntity(oval)));
     Outcome o = convert(dir, {"-o", "out.dxf", "modern.dxf"});
     EXPECT_EQ(o.status, 1);
     o = convert(dir, {"--lwpolyline", "-o", "out.dxf", "modern.dxf"});
@@ -284,12 +289,16 @@ TEST(cli, max_deviation_is_the_given_value_or_else_the_stored_one) {
     if (given == off) GTEST_SKIP() << "this conversion keeps no shapes: the value read has no effect yet";
 }
 
-TEST(cli, fewest_and_the_no_options_override_the_stored_choices_for_one_run) {
+TEST(cli, fewest_curves_and_the_no_options_override_the_stored_choices_for_one_run) {
     ARKIVO_SKIP_WITHOUT_SAMPLES();
     test::TempDir dir;
     const std::string src = sample("gh-joco-nz-dxf2gcode-plasma/SchlittenBack.dxf");
     std::filesystem::copy_file(src, dir.file("s.dxf"));
     dir.write("modern.dxf", drawing(test::lwpolylineEntity({{"10", "1"}, {"20", "3"}, {"30", "6"}, {"40", "10"}})));
+    EllipseCurve oval;
+    oval.majorAxis = {20, 0, 0};
+    oval.ratio = 0.5;
+    dir.write("oval.dxf", test::curvesDrawing(test::ellipseEntity(oval)));
     auto run = [&](std::vector<std::string> args) {
         args.insert(args.end(), {"-o", "out.dxf"});
         return convert(dir, args);
@@ -300,7 +309,7 @@ TEST(cli, fewest_and_the_no_options_override_the_stored_choices_for_one_run) {
     EXPECT_EQ(readFile(dir.file("out.dxf")), fewest);
 
     std::filesystem::create_directories(dir.file(".config/Arkivo"));
-    dir.write(".config/Arkivo/Kurvane.ini", "[Flg]\nfewest=1\nlwpolyline=1\n[jouken]\nmaxDeviation=.05\n");
+    dir.write(".config/Arkivo/Kurvane.ini", "[Flg]\nfewest=1\nlwpolyline=1\ncurves=1\n[jouken]\nmaxDeviation=.05\n");
     EXPECT_EQ(run({"s.dxf"}).status, 0);
     EXPECT_EQ(readFile(dir.file("out.dxf")), fewest);
     EXPECT_EQ(run({"--no-fewest", "s.dxf"}).status, 0);
@@ -310,6 +319,8 @@ TEST(cli, fewest_and_the_no_options_override_the_stored_choices_for_one_run) {
     EXPECT_EQ(readFile(dir.file("out.dxf")), windowOutput(src, kDefaultBoxes, 0));
     EXPECT_EQ(run({"modern.dxf"}).status, 0);
     EXPECT_EQ(run({"--no-lwpolyline", "modern.dxf"}).status, 1);
+    EXPECT_EQ(run({"oval.dxf"}).status, 0);
+    EXPECT_EQ(run({"--no-curves", "oval.dxf"}).status, 1);
 
     const struct {
         std::vector<std::string> args;
@@ -317,6 +328,8 @@ TEST(cli, fewest_and_the_no_options_override_the_stored_choices_for_one_run) {
     } refused[] = {
         {{"--fewest", "--max-deviation", "0", "s.dxf"}, "--fewest needs a maximum deviation above 0"},
         {{"--fewest", "--no-fewest", "s.dxf"}, "--fewest and --no-fewest together"},
+        {{"--curves", "--max-deviation", "0", "s.dxf"}, "--curves needs a maximum deviation above 0"},
+        {{"--curves", "--no-curves", "s.dxf"}, "--curves and --no-curves together"},
         {{"--lwpolyline", "--no-lwpolyline", "s.dxf"}, "--lwpolyline and --no-lwpolyline together"},
     };
     for (const auto& c : refused) {
@@ -328,7 +341,7 @@ TEST(cli, fewest_and_the_no_options_override_the_stored_choices_for_one_run) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.dxf")));
     }
     const std::string help = convert(dir, {"--help"}).out;
-    for (const char* option : {"--fewest", "--no-fewest", "--no-lwpolyline", "(stored: 1)"})
+    for (const char* option : {"--fewest", "--no-fewest", "--curves", "--no-curves", "--no-lwpolyline", "(stored: 1)"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

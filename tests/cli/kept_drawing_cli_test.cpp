@@ -86,6 +86,36 @@ TEST(kept_drawing_cli, layers_texts_references_and_hatch_stay_and_each_polyline_
     }
 }
 
+TEST(kept_drawing_cli, curves_give_way_to_their_elements_with_their_properties_and_blocks_are_converted_once) {
+    test::TempDir dir;
+    const std::string source = dir.file("plan.dxf");
+    script("kept_fixture.py", {"make-curves", source});
+    const test::ProgramRun run = keep(dir, "plan.dxf", {"--curves", "--max-deviation", "0.05"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const auto after = script("kept_fixture.py", {"describe", dir.file("out.dxf")});
+    for (const std::string& line : after) {
+        EXPECT_EQ(line.find("SPLINE"), std::string::npos) << line;
+        EXPECT_EQ(line.find("ELLIPSE"), std::string::npos) << line;
+    }
+    const auto made = starting(after, "new");
+    ASSERT_FALSE(made.empty());
+    for (const std::string& line : made) EXPECT_NE(line.find(" ENGRAVE 3 DASHED"), std::string::npos) << line;
+    // The block's ellipse became arcs in the block, within the limit where it is drawn twice as large.
+    const auto block = starting(after, "block OVAL");
+    ASSERT_EQ(block.size(), 1u);
+    EXPECT_NE(block[0].find("ARC/CUT"), std::string::npos) << block[0];
+    expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
+    for (const std::string& way :
+         script("../../scripts/deviation-both-ways", {"--ignore", "TEXT", source, dir.file("out.dxf"), "0.005"})) {
+        std::istringstream in(way);
+        std::string side;
+        double distance = 1;
+        in >> side >> distance;
+        EXPECT_LE(distance, 0.05) << way;
+    }
+}
+
 TEST(kept_drawing_cli, every_shared_drawing_keeps_all_it_does_not_convert) {
     ARKIVO_SKIP_WITHOUT_SAMPLES();
     for (const auto& e : fs::recursive_directory_iterator(ARKIVO_SAMPLES)) {
@@ -96,13 +126,19 @@ TEST(kept_drawing_cli, every_shared_drawing_keeps_all_it_does_not_convert) {
         test::TempDir dir;
         const std::string source = dir.file("source.dxf");
         fs::copy_file(e.path(), source);
-        const test::ProgramRun run = keep(dir, "source.dxf");
-        // A drawing without a polyline is refused in either form.
-        if (run.status == 1) continue;
-        ASSERT_EQ(run.status, 0) << run.err;
-        const auto check = script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")});
-        ASSERT_FALSE(check.empty());
-        EXPECT_EQ(check.size(), 1u) << check.front();
+        const std::string text = test::readFile(source);
+        const bool curves = text.find("\nSPLINE") != std::string::npos || text.find("\nELLIPSE") != std::string::npos;
+        for (const bool withCurves : {false, true}) {
+            if (withCurves && !curves) continue;
+            const test::ProgramRun run = keep(dir, "source.dxf", withCurves ? std::vector<std::string>{"--curves"}
+                                                                            : std::vector<std::string>{});
+            // A drawing without a polyline is refused in either form.
+            if (run.status == 1) continue;
+            ASSERT_EQ(run.status, 0) << run.err;
+            const auto check = script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")});
+            ASSERT_FALSE(check.empty());
+            EXPECT_EQ(check.size(), 1u) << check.front();
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // An independent check of the promise the maximum deviation makes: every
 // shared drawing is converted by the program, and ezdxf compares each source
 // polyline's path with the entities made from it, both ways, sampled every
-// tenth of the limit and at every vertex (tests/support/two_way_check.py).
+// tenth of the limit and at every vertex (tests/support/two_way_check.py);
+// with --curves, each SPLINE and ELLIPSE of the drawings that hold any too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +24,21 @@ struct Mode {
     const char* name;
     std::vector<std::string> options;
     double limit;
+    bool curvesOnly = false;  // run on the drawings with curves alone
 };
 
 const Mode kModes[] = {
     {"default", {}, 1},  // the default keeps every polyline within 1 mm
     {"guard", {"--max-deviation", "0.05"}, 0.05},
     {"fewest", {"--max-deviation", "0.05", "--fewest"}, 0.05},
+    {"curves", {"--curves"}, 1, true},
+    {"curves_005", {"--max-deviation", "0.05", "--curves"}, 0.05, true},
 };
+
+bool holdsCurves(const std::string& drawing) {
+    const std::string text = test::readFile(drawing);
+    return text.find("\nSPLINE") != std::string::npos || text.find("\nELLIPSE") != std::string::npos;
+}
 
 std::vector<std::string> sharedDrawings() {
     std::vector<std::string> found;
@@ -54,7 +63,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.mode->name << " " << c.
 std::vector<Case> cases() {
     std::vector<Case> out;
     for (const Mode& m : kModes)
-        for (const std::string& d : sharedDrawings()) out.push_back({&m, d});
+        for (const std::string& d : sharedDrawings())
+            if (!m.curvesOnly || holdsCurves(d)) out.push_back({&m, d});
     return out;
 }
 

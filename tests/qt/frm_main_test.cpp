@@ -104,6 +104,8 @@ protected:
     QAction* maxDeviationItem() { return window().findChild<QAction*>("mnuMaxDeviation"); }
     std::string storedMaxDeviation() const { return store.value("Kurvane", "jouken", "maxDeviation"); }
     std::string title() { return window().windowTitle().toStdString(); }
+    void expectGuardedChoice(const char* name, const char* caption, const char* key,
+                             bool ConversionOptions::*option, int place);
 
     QTemporaryDir dir;
     FakeToolkit toolkit;
@@ -383,36 +385,47 @@ TEST_F(main_window, starts_with_the_stored_shape_guard) {
     }
 }
 
-TEST_F(main_window, the_fewest_item_follows_the_shape_guard_and_is_stored_on_toggle) {
-    QAction* item = window().findChild<QAction*>("mnuFewest");
+// A choice of the file menu that needs the shape guard's limit: `place`
+// items under the guard's, stored under `key`, disabled while the limit is 0.
+void main_window::expectGuardedChoice(const char* name, const char* caption, const char* key,
+                                      bool ConversionOptions::*option, int place) {
+    QAction* item = window().findChild<QAction*>(name);
     ASSERT_NE(item, nullptr);
     const QList<QAction*> items = menuAction("ファイル(&F)")->menu()->actions();
-    EXPECT_EQ(items.indexOf(item), items.indexOf(maxDeviationItem()) + 1);
-    EXPECT_EQ(item->text(), "最少要素で近似する");
+    EXPECT_EQ(items.indexOf(item), items.indexOf(maxDeviationItem()) + place);
+    EXPECT_EQ(item->text(), caption);
     EXPECT_TRUE(item->isCheckable());
     EXPECT_TRUE(item->isEnabled());
     EXPECT_FALSE(item->isChecked());
 
     item->trigger();
-    EXPECT_TRUE(session.options.fewest);
-    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "1");
+    EXPECT_TRUE(session.options.*option);
+    EXPECT_EQ(store.value("Kurvane", "Flg", key), "1");
     // Without a limit the choice cannot act: disabled, and kept as stored.
     chooseMaxDeviation({"0"});
     EXPECT_FALSE(item->isEnabled());
     EXPECT_TRUE(item->isChecked());
-    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "1");
+    EXPECT_EQ(store.value("Kurvane", "Flg", key), "1");
     chooseMaxDeviation({".05"});
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_FALSE(session.options.fewest);
-    EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "0");
+    EXPECT_FALSE(session.options.*option);
+    EXPECT_EQ(store.value("Kurvane", "Flg", key), "0");
 
-    store.values[{"Kurvane", "Flg", "fewest"}] = "1";
+    store.values[{"Kurvane", "Flg", key}] = "1";
     store.values[{"Kurvane", "jouken", "maxDeviation"}] = "0";
     frmMain w(toolkit, store, session);
-    EXPECT_TRUE(w.findChild<QAction*>("mnuFewest")->isChecked());
-    EXPECT_FALSE(w.findChild<QAction*>("mnuFewest")->isEnabled());
-    EXPECT_TRUE(session.options.fewest);
+    EXPECT_TRUE(w.findChild<QAction*>(name)->isChecked());
+    EXPECT_FALSE(w.findChild<QAction*>(name)->isEnabled());
+    EXPECT_TRUE(session.options.*option);
+}
+
+TEST_F(main_window, the_fewest_item_follows_the_shape_guard_and_is_stored_on_toggle) {
+    expectGuardedChoice("mnuFewest", "最少要素で近似する", "fewest", &ConversionOptions::fewest, 1);
+}
+
+TEST_F(main_window, the_curves_item_follows_the_shape_guard_and_is_stored_on_toggle) {
+    expectGuardedChoice("mnuCurves", "スプラインと楕円も変換する", "curves", &ConversionOptions::curves, 2);
 }
 
 TEST_F(main_window, the_shape_guard_sits_under_the_lwpolyline_item_and_asks_like_the_window) {

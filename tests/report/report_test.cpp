@@ -202,6 +202,44 @@ TEST_F(report, the_viewer_line_counts_polylines_vertices_and_elements_with_the_l
         r.polylines.push_back(p);
     }
     EXPECT_EQ(viewerSummaryLine(r), "ポリライン 2 本　頂点 24 → 要素 8　最大偏差 1.235 mm");
+    // Curves are counted beside the polylines, their elements and deviation with theirs.
+    CurveReport c;
+    c.arcs = 5;
+    c.deviation = 2.5;
+    r.curves = {c, c};
+    r.curves[1].kind = CurveKind::Ellipse;
+    r.curves[1].deviation = 0.5;
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 2 本　曲線 2 本　頂点 24 → 要素 18　最大偏差 2.500 mm");
+}
+
+TEST_F(report, curves_are_reported_by_kind_with_their_farthest_point_and_those_left_out_by_reason) {
+    session.options.curves = true;
+    session.options.maxDeviation = 0.05;
+    const std::string circle = test::crlf({"  0", "ELLIPSE", " 10", "5", " 20", "5", " 11", "10", " 21", "0", " 40", "1",
+                                           " 41", "0", " 42", "6.283185307179586"});
+    const std::string flat = test::crlf({"  0", "ELLIPSE", " 10", "5", " 20", "5", " 11", "10", " 21", "0", " 40", "0"});
+    const Converted run = convert(test::drawing(circle + flat + test::lineEntity("0", "0", "1", "1")));
+    ASSERT_FALSE(run.output.empty());
+    const ReportTotals t = run.report.totals();
+    EXPECT_EQ(t.ellipses.curves, 1);
+    EXPECT_EQ(t.ellipses.circles, 1);
+    EXPECT_EQ(t.carried, 1);
+    ASSERT_EQ(run.report.curves.size(), 1u);
+    EXPECT_LT(run.report.curves[0].deviation, 0.05);
+    EXPECT_EQ(run.report.curves[0].firstEntity, 0);
+    const std::string table = reportTable(run.report);
+    EXPECT_NE(table.find("  entities out        2 (LINE 0, ARC 0, CIRCLE 0 from polylines; 1 from curves; 1 carried"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("  curves, ELLIPSE     1 -> 1 (LINE 0, ARC 0, CIRCLE 1), largest deviation 0.0"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("  curves left out     ELLIPSE 1 ratio_out_of_range (楕円の軸の比が 0 より大きく 1 以下ではありません。)\n"),
+              std::string::npos)
+        << table;
+    // Without the option the report is as it was: no curve lines.
+    session.options.curves = false;
+    EXPECT_EQ(reportTable(convert(test::drawing(circle + test::curve())).report).find("curves"), std::string::npos);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #   audit finds no more errors in the output than in the source;
 # - outside the replaced polylines every line is the source's (line ends
 #   apart), but for the value of $HANDSEED;
-# - each replaced POLYLINE (to its SEQEND) or LWPOLYLINE became the new LINE,
-#   ARC and CIRCLE entities the report counts, whose handles are new, unique
-#   and below the new $HANDSEED.
+# - each replaced POLYLINE (to its SEQEND) or LWPOLYLINE, and each replaced
+#   SPLINE or ELLIPSE, became the new LINE, ARC and CIRCLE entities the
+#   report counts, whose handles are new, unique and below the new $HANDSEED.
 import difflib
 import json
 import sys
@@ -59,7 +59,7 @@ def header_seed(ents):
     return None
 
 
-POLYLINE_PARTS = ("POLYLINE", "VERTEX", "SEQEND", "LWPOLYLINE")
+POLYLINE_PARTS = ("POLYLINE", "VERTEX", "SEQEND", "LWPOLYLINE", "SPLINE", "ELLIPSE")
 NEW_KINDS = ("LINE", "ARC", "CIRCLE")
 
 
@@ -89,7 +89,7 @@ def compare(src, out, faults):
             kind = g[1][0][1]
             if kind not in POLYLINE_PARTS:
                 faults.append("source line %d (%s) is not in the output" % (g[0] + 1, kind))
-            elif kind in ("POLYLINE", "LWPOLYLINE"):
+            elif kind in ("POLYLINE", "LWPOLYLINE", "SPLINE", "ELLIPSE"):
                 converted += 1
         for g in out[j1:j2]:
             kind = g[1][0][1]
@@ -112,10 +112,15 @@ def main(source, output, report):
     src, out = entities(lines_of(source)), entities(lines_of(output))
     converted, made, handles = compare(src, out, faults)
     drawing = json.load(open(report))["drawings"][0]
-    if made != drawing["totals"]["fromPolylines"]:
-        faults.append("new entities %s, the report says %s" % (made, drawing["totals"]["fromPolylines"]))
-    if converted != len(drawing["polylines"]):
-        faults.append("%d polylines replaced, the report says %d" % (converted, len(drawing["polylines"])))
+    said = dict(drawing["totals"]["fromPolylines"])
+    for kind in drawing["totals"].get("fromCurves", {}).values():
+        for k, n in kind["entitiesOut"].items():
+            said[k] += n
+    if made != said:
+        faults.append("new entities %s, the report says %s" % (made, said))
+    listed = len(drawing["polylines"]) + len(drawing.get("curves", []))
+    if converted != listed:
+        faults.append("%d polylines and curves replaced, the report says %d" % (converted, listed))
     seed = header_seed(out)
     old = {value_of(g[1], "5") for g in src if not is_header(g)} - {None}
     given = [h for h in handles if h is not None]

@@ -11,8 +11,9 @@ compared alike, as ezdxf flattens them, matched by kind and start point.
 Prints "polylines N matched M largest D", with curves "curves N matched M
 largest D" and the entities out of each curve in report order ("elements
 SPLINE LINE 3 ARC 1 CIRCLE 0", ...), and one "FAR ..." line for every
-polyline or curve farther apart than LIMIT + STEP; exit status 1 when there
-is one, 3 when ezdxf is missing."""
+polyline or curve farther apart than LIMIT + STEP, one "GAP ..." line for a
+curve whose elements do not join end to end; exit status 1 when there is
+one, 3 when ezdxf is missing."""
 import io
 import json
 import math
@@ -284,6 +285,24 @@ def compared(src, out, limit, step):
     return (there, at_there, "source") if there >= back else (back, at_back, "output")
 
 
+def ends(e):
+    if e.dxftype() == "LINE":
+        return [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
+    if e.dxftype() == "ARC":
+        return [(p.x, p.y) for p in (e.start_point, e.end_point)]
+    return []
+
+
+def joined(entities):
+    """Whether each element ends where the next starts (an arc runs either way),
+    to within the output's 6 decimals."""
+    for a, b in zip(entities, entities[1:]):
+        pairs = [math.dist(p, q) for p in ends(a) for q in ends(b)]
+        if pairs and min(pairs) > 1e-5:
+            return False
+    return True
+
+
 def check_curves(doc, drawing, out_entities, limit, step, tolerance):
     """The curves of the report against ezdxf's flattening of the source's."""
     listed = drawing.get("curves")
@@ -308,8 +327,11 @@ def check_curves(doc, drawing, out_entities, limit, step, tolerance):
             continue
         src = [sources.pop(near[0])[1]]
         first = c["firstEntity"] - 1
-        out = [flat(e, tolerance) for e in out_entities[first:first + sum(made.values())]]
+        mine = out_entities[first:first + sum(made.values())]
+        out = [flat(e, tolerance) for e in mine]
         matched += 1
+        if not joined(mine):
+            far.append(f"GAP curve {c['number']}: its elements do not join end to end")
         d, at, side = compared(src, out, limit, step)
         largest = max(largest, d)
         if d > limit + step:

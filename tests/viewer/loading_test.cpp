@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -499,6 +500,37 @@ TEST_F(viewer_entities, lwpolyline_is_drawn_as_its_polyline_by_choice) {
     EXPECT_TRUE(std::equal(heavyRows.begin(), heavyRows.end(), vs->viewTable.begin()));
     session.options.lwpolylineToo = false;
     EXPECT_EQ(rowsOf(test::drawing(test::lwpolylineEntity(outline, "1"))), 0);
+}
+
+// With the curves converted, the backup's SPLINE and ELLIPSE are drawn in red
+// as segments close enough to pass for the curve at the finest zoom; the
+// converted drawing's elements are read as ever.
+TEST_F(viewer_loading, the_source_curves_are_drawn_in_red_when_the_run_converts_them) {
+    const std::string ellipse = crlf({"  0", "ELLIPSE", " 10", "50", " 20", "0", " 11", "40", " 21", "0", " 40", "0.5",
+                                      " 41", "0", " 42", "3.141592653589793"});
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        session.options.curves = on;
+        session.options.maxDeviation = 0.05;
+        vs = ViewerState::create(session);
+        loadPair(lineEntity("0", "0", "1", "1") + ellipse, lineEntity("0", "0", "1", "1"));
+        int red = 0;
+        double farthest = 0;
+        for (int i = 0; i < vs->rowCount; ++i) {
+            const ViewRow& r = row(i);
+            // The line stands apart, left of the ellipse.
+            if (r[col::kFromBackup] != 1 || r[col::kKind] != kSegmentRow || r[col::kX1] + vs->originX < 5) continue;
+            ++red;
+            EXPECT_EQ(r[col::kColour], kBackupColour);
+            // The chord's midpoint inside the half ellipse (x-50)^2/1600 + y^2/400 = 1, as far
+            // as 40 times this share of its radius at most.
+            const double x = (r[col::kX1] + r[col::kX2]) / 2 + vs->originX - 50;
+            const double y = (r[col::kY1] + r[col::kY2]) / 2 + vs->originY;
+            farthest = std::max(farthest, 1 - std::sqrt(x * x / 1600 + y * y / 400));
+        }
+        EXPECT_EQ(red > 100, on) << red;
+        EXPECT_LT(farthest * 40, 90.0 / 32767);
+    }
 }
 
 }  // namespace
