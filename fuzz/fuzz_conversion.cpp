@@ -1,7 +1,8 @@
 // The conversion run ("変換") of an arbitrary drawing. The first four bytes
 // choose the four condition boxes, so that every condition is explored along
-// with the drawing, and the fifth the viewer, the report, the shape guard and
-// the output that keeps the rest of the drawing;
+// with the drawing, and the fifth the viewer, the report, the shape guard,
+// the output that keeps the rest of the drawing and the conversion of its
+// SPLINE and ELLIPSE entities (with a shape guard above 0);
 // the bytes stay part of the drawing. Besides the
 // sanitizers' findings, a written output that departs from the documented
 // form (a number that is not a plain decimal, a broken row), or a source that
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr double kGuards[] = {0, 0.05, 1e-9, 10};
     s.session.options.maxDeviation = kGuards[(byteAt(data, size, 4) >> 2) & 3];
     s.session.options.keepDrawing = (byteAt(data, size, 4) & 16) != 0;
+    s.session.options.curves = (byteAt(data, size, 4) & 32) != 0;
 
     test::FakeSettingsStore store;
     test::RecordingView view;
