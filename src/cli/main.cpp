@@ -341,7 +341,9 @@ struct OptionSet {
                        "entities out, the largest distance between the source path and the output "
                        "(measured both ways) with its place and the side it lies on, the stretches fitted "
                        "again and what they became, the five polylines that deviate most, and the "
-                       "entities the output does not carry.")};
+                       "entities the output does not carry; with --curves, per kind of curve the curves "
+                       "in, the entities out and the largest distance to the exact curve with its place, "
+                       "and the curves left out by reason.")};
     QCommandLineOption reportJson{QStringLiteral("report-json"),
         QStringLiteral("Write the whole report of every drawing to FILE as JSON; - writes it to standard "
                        "output, and the other lines then go to standard error."),
@@ -414,8 +416,9 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Smooths the polylines of each DRAWING into arcs, circles and lines. Each drawing is\n"
-        "kept as a .bak backup and replaced by the result, as the window's \"変換\" does.\n"
+        "Smooths the polylines of each DRAWING into arcs, circles and lines (with --curves its\n"
+        "splines and ellipses too). Each drawing is kept as a .bak backup and replaced by the\n"
+        "result, as the window's \"変換\" does.\n"
         "Conditions not given are those stored by the window."));
     const OptionSet o;
     parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation,
