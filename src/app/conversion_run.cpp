@@ -275,7 +275,18 @@ private:
 RunResult runConversion(ConversionSession& session, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options) {
-    return ConversionRun(session, tk, store, view, srcPath, options).run(boxes);
+    try {
+        return ConversionRun(session, tk, store, view, srcPath, options).run(boxes);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where no table was being filled (the run's own
+        // state, a message): refused as a drawing too large, and the run's
+        // state is gone with it.
+        tk.messageBox(messages::tooLarge(srcPath), messages::kReadFaultTitle);
+        view.setTitle(messages::kIdleTitle);
+        RunResult refused;
+        refused.outcome = RunOutcome::TooLarge;
+        return refused;
+    }
 }
 
 }  // namespace arkivo
