@@ -19,8 +19,8 @@ using namespace arkivo;
 
 struct State {
     fuzz::FuzzFolder folder;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
 };
 
 }  // namespace
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.folder.empty();
     s.folder.write("plan.bak", data, split);
     const std::string converted = s.folder.write("plan.dxf", data + split, size - split);
-    s.ws->lwpolylineToo = (choice & 1) != 0;
+    s.session.options.lwpolylineToo = (choice & 1) != 0;
     test::FakeViewerWindow win;
     static_cast<void>(loadViewer(*s.vs, win, converted, ""));
     return 0;

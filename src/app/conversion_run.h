@@ -43,7 +43,10 @@ struct RunOptions {
     ConversionReport* report = nullptr;  // filled with what the written pass did
 };
 
-RunResult runConversion(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+// The run makes its own state from `session`'s options as they are when it
+// starts; only the primitives' memory goes back into the session, however
+// the run ends.
+RunResult runConversion(ConversionSession& session, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options);
 

@@ -76,11 +76,16 @@ struct KeptDrawing::Pass {
     }
 
     const char* convertOne(const Pair& p, const PolylineFacts& f, std::string_view block) {
-        const double deviation = ws.maxDeviation;
-        // Kept within the deviation where the block is drawn largest.
+        // Kept within the deviation where the block is drawn largest; the
+        // limit is the run's again however this polyline's reading ends.
+        struct Restore {
+            double& limit;
+            const double value;
+            ~Restore() { limit = value; }
+        } restore{ws.maxDeviation, ws.maxDeviation};
         if (!block.empty()) {
             const auto it = k.survey_.blockScale.find(block);
-            if (it != k.survey_.blockScale.end() && it->second > 0) ws.maxDeviation = deviation / it->second;
+            if (it != k.survey_.blockScale.end() && it->second > 0) ws.maxDeviation = restore.value / it->second;
         }
         ws.polylineOutput.clear();
         ws.polylineLeftOut = false;
@@ -90,7 +95,6 @@ struct KeptDrawing::Pass {
             readLwPolyline(ws, in, convert);
         else
             readPolyline(ws, in, convert);
-        ws.maxDeviation = deviation;
         const bool made = !ws.polylineLeftOut && !ws.polylineOutput.empty();
         ws.polylineLeftOut = false;
         if (!made) return kept::kNoOutput;

@@ -267,7 +267,7 @@ void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices) {
     }
     // Read by the converter's options, into the viewer's own reading.
     PolylineReading& ws = vs.reading;
-    ws.tableLimit = vs.ws.tableLimit;
+    ws.tableLimit = vs.session.options.tableLimit;
     // A drawing too large for the memory there is adds nothing; the other
     // drawing and the program go on.
     const std::int64_t rowsBefore = vs.rowCount;
@@ -309,7 +309,7 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
             readPolylineEntity(vs, from);
             return ReaderEnd::AtCode;
         }
-        if (vs.ws.lwpolylineToo && name == "LWPOLYLINE")
+        if (vs.session.options.lwpolylineToo && name == "LWPOLYLINE")
             readLwPolylineEntity(vs, from);
         else if (name == "LINE")
             readLineEntity(vs, from);

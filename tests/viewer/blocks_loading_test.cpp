@@ -21,12 +21,12 @@ using Pt = test::VertexText;
 
 struct viewer_blocks : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
     test::TempDir dir;
 
     // The rows one file gives, loaded into a fresh table in red.
     std::vector<ViewRow> rows(const std::string& text) {
-        auto vs = ViewerState::create(*ws);
+        auto vs = ViewerState::create(session);
         vs->loadColour = kBackupColour;
         Notices notices;
         loadDrawing(*vs, dir.write("one.dxf", text), notices);
