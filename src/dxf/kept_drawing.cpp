@@ -33,6 +33,10 @@ struct KeptDrawing::Pass {
             }
             const std::string_view block = inEntities ? std::string_view() : blocks.name();
             const PolylineFacts f = readPolylineFacts(k.text_, p.end, lw);
+            // A drawing that ends inside one of its polylines is cut: the run
+            // refuses it in this form as in the other.
+            if (inEntities && !f.finished && f.end == k.text_.size() && (!lw || ws.lwpolylineToo))
+                ws.sourceCut = true;
             const char* reason = whyKept(f, !inEntities && blocks.anonymous());
             if (!reason) reason = convertOne(p, f, block);
             if (reason) {

@@ -428,11 +428,14 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
     if (hasVertices) {
         while (!ws.seqEndRead && !in.atEnd()) {
             // The section ended inside the polyline: it adds nothing, and
-            // nothing after it belongs to the drawing.
-            if (readOneVertex(vs, in) == VertexEnd::EndSec) {
+            // nothing after it belongs to the drawing. Another entity that
+            // starts inside it ends it unfinished, and is read as it stands.
+            const VertexEnd end = readOneVertex(vs, in);
+            if (end == VertexEnd::EndSec) {
                 in.skipToEnd();
                 break;
             }
+            if (end == VertexEnd::OtherEntity) break;
         }
         if (ws.seqEndRead && polylineDrawable(ws)) addPolylineSegments(vs);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_text.h"
 #include "files.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -34,28 +35,33 @@ std::vector<std::string> sharedDrawings() {
     return found;
 }
 
+// drawing.dxf in `dir`, converted and checked.
+void expectWithinBothWays(const Mode& mode, const test::TempDir& dir) {
+    std::vector<std::string> args = mode.options;
+    args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
+    const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
+    if (run.status == 1) return;  // no polyline: nothing to compare
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const double step = mode.limit / 10;
+    std::string cmd = "/usr/bin/python3 " +
+                      test::shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/two_way_check.py");
+    for (const std::string& a : {dir.file("drawing.dxf"), dir.file("out.dxf"), dir.file("report.json"),
+                                 std::to_string(mode.limit), std::to_string(step)})
+        cmd += " " + test::shellQuoted(a);
+    cmd += " >" + test::shellQuoted(dir.file("check")) + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string said = test::readFile(dir.file("check"));
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("polylines"), 0u) << said;
+}
+
 void expectWithinBothWays(const Mode& mode) {
     for (const std::string& drawing : sharedDrawings()) {
         SCOPED_TRACE(drawing);
         test::TempDir dir;
         fs::copy_file(drawing, dir.file("drawing.dxf"));
-        std::vector<std::string> args = mode.options;
-        args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
-        const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
-        if (run.status == 1) continue;  // no polyline: nothing to compare
-        ASSERT_EQ(run.status, 0) << run.err;
-
-        const double step = mode.limit / 10;
-        std::string cmd = "/usr/bin/python3 " +
-                          test::shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/two_way_check.py");
-        for (const std::string& a : {dir.file("drawing.dxf"), dir.file("out.dxf"), dir.file("report.json"),
-                                     std::to_string(mode.limit), std::to_string(step)})
-            cmd += " " + test::shellQuoted(a);
-        cmd += " >" + test::shellQuoted(dir.file("check")) + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        const std::string said = test::readFile(dir.file("check"));
-        EXPECT_EQ(status, 0) << said;
-        EXPECT_EQ(said.find("polylines"), 0u) << said;
+        expectWithinBothWays(mode, dir);
     }
 }
 
@@ -67,6 +73,20 @@ TEST(two_way_check, the_default_keeps_every_polyline_within_1_mm) {
 TEST(two_way_check, the_guard_at_0_05_mm_keeps_within_it) {
     ARKIVO_SKIP_WITHOUT_SAMPLES();
     expectWithinBothWays({"guard", {"--max-deviation", "0.05"}, 0.05});
+}
+
+// A vertex repeated where only the second copy bulges a quarter turn: the
+// arc it carries is part of the path, and the output keeps to it.
+TEST(two_way_check, a_repeated_vertex_keeps_the_arc_its_second_copy_carries) {
+    test::TempDir dir;
+    dir.write("drawing.dxf", test::drawing(test::polylineEntity(
+                                 {{"0", "0"}, {"10", "0"}, {"10", "0", "0.414213562373095"}, {"20", "10"}, {"20", "20"}})));
+    for (const Mode& mode : {Mode{"guard", {"--max-deviation", "0.05"}, 0.05},
+                             Mode{"fewest", {"--max-deviation", "0.05", "--fewest"}, 0.05}}) {
+        SCOPED_TRACE(mode.name);
+        expectWithinBothWays(mode, dir);
+        EXPECT_TRUE(fs::exists(dir.file("out.dxf")));
+    }
 }
 
 TEST(two_way_check, the_fewest_elements_at_0_05_mm_keep_within_it) {

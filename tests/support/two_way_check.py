@@ -61,8 +61,10 @@ def polyline_path(e, tolerance):
         if v.dxf.flags & 16:
             continue
         p = v.dxf.location
-        if (p.x, p.y) != last:
-            vertices.append(((p.x, p.y), v.dxf.get("bulge", 0.0)))
+        # A repeated vertex counts once, with the bulge of the copy read last.
+        if (p.x, p.y) == last:
+            vertices.pop()
+        vertices.append(((p.x, p.y), v.dxf.get("bulge", 0.0)))
         last = (p.x, p.y)
     if e.is_closed and vertices and vertices[0][0] != vertices[-1][0]:
         vertices.append((vertices[0][0], 0.0))
