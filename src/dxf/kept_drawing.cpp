@@ -117,6 +117,9 @@ int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineCon
     survey_ = surveyDrawing(text);
     replaced_.clear();
     carried_ = 0;
+    // The other form refuses such a drawing as it draws it: so does this one.
+    ws.referenceCycle = survey_.referenceCycle;
+    if (!ws.referenceCycle.empty()) return 0;
     Pass pass{*this, ws, convert, kept};
     pass.run();
     return pass.paths;

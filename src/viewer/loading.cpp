@@ -325,6 +325,8 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
     });
     ws.placements.clear();
     if (ws.tooManyReferences) notices.push_back({messages::tooManyReferences(path), messages::kReadFaultTitle});
+    if (!ws.referenceCycle.empty())
+        notices.push_back({messages::referenceCycle(ws.referenceCycle, path), messages::kReadFaultTitle});
 }
 
 }  // namespace

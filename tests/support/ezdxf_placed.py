@@ -9,23 +9,18 @@ try:
 except ImportError:
     sys.exit(3)
 
-MAX_LEVEL = 16
-
-
 def cells(insert):
     if insert.dxftype() == "INSERT" and insert.mcount > 1:
         return list(insert.multi_insert())
     return [insert]
 
 
-def placed(insert, level, out):
-    if level > MAX_LEVEL:
-        return
+def placed(insert, out):
     for cell in cells(insert):
         for e in cell.virtual_entities():
             kind = e.dxftype()
             if kind == "INSERT":
-                placed(e, level + 1, out)
+                placed(e, out)
             elif kind == "LINE":
                 s, t = e.dxf.start, e.dxf.end
                 out.append(f"LINE {s.x!r} {s.y!r} {t.x!r} {t.y!r}")
@@ -36,12 +31,14 @@ def placed(insert, level, out):
                 c = e.dxf.center
                 out.append(f"CIRCLE {c.x!r} {c.y!r} {e.dxf.radius!r}")
             elif kind == "POLYLINE":
-                # Consecutive equal vertices count once, as the reader counts them.
+                # Consecutive equal vertices count once, as the reader counts
+                # them, with the bulge of the copy read last.
                 points, last = [], None
                 for v in e.vertices:
                     p = v.dxf.location
-                    if last is None or (p.x, p.y) != last:
-                        points.append(f"{p.x!r},{p.y!r},{v.dxf.get('bulge', 0.0)!r}")
+                    if last is not None and (p.x, p.y) == last:
+                        points.pop()
+                    points.append(f"{p.x!r},{p.y!r},{v.dxf.get('bulge', 0.0)!r}")
                     last = (p.x, p.y)
                 out.append("POLYLINE " + " ".join(points))
 
@@ -55,7 +52,7 @@ def main():
         doc, _ = recover.readfile(sys.argv[1])
     out = []
     for insert in doc.modelspace().query("INSERT"):
-        placed(insert, 1, out)
+        placed(insert, out)
     print("\n".join(out))
 
 

@@ -21,9 +21,6 @@ try:
 except ImportError:
     sys.exit(3)
 
-MAX_LEVEL = 16
-
-
 def read(name):
     try:
         return ezdxf.readfile(name)
@@ -81,17 +78,17 @@ def polylines(doc):
     """Every POLYLINE the model space draws, its own and those block references place."""
     found = []
 
-    def visit(entities, level):
+    def visit(entities):
         for e in entities:
             kind = e.dxftype()
             if kind == "POLYLINE" and not (e.is_polygon_mesh or e.is_poly_face_mesh):
                 found.append(e)
-            elif kind == "INSERT" and level < MAX_LEVEL:
+            elif kind == "INSERT":
                 cells = list(e.multi_insert()) if e.mcount > 1 else [e]
                 for cell in cells:
-                    visit(cell.virtual_entities(), level + 1)
+                    visit(cell.virtual_entities())
 
-    visit(doc.modelspace(), 0)
+    visit(doc.modelspace())
     return found
 
 
