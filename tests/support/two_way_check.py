@@ -21,6 +21,7 @@ try:
 except ImportError:
     sys.exit(3)
 
+
 def read(name):
     try:
         return ezdxf.readfile(name)
