@@ -34,28 +34,38 @@ void reportUnreadable(Toolkit& tk, const std::string& path, int error) {
     tk.messageBox(messages::cannotRead(path, error), messages::kReadFaultTitle);
 }
 
-enum class PolylineScan { Found, None, TooManyReferences, TooLarge };
+enum class PolylineScan { Found, None, TooManyReferences, ReferenceCycle, TooLarge };
 
 PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
     LineReader in = LineReader::borrowing(content);
     bool found = false;
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
-        // Only a path counts: a drawing of meshes holds no polyline to smooth.
+        // Only a finished path counts, as in the conversion: a drawing of
+        // meshes holds no polyline to smooth. One the end of the file cuts
+        // goes on to the conversion, which refuses the cut drawing.
         if (name == "POLYLINE") {
-            readPolyline(ws, from, {});
-            found = ws.polylineIsPath;
+            const bool finished = readPolyline(ws, from, {});
+            found = ws.polylineIsPath && (finished || ws.sourceCut);
             return found ? ReaderEnd::Stop : ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
-            readLwPolyline(ws, from, {});
-            found = ws.polylineIsPath;
+            const bool finished = readLwPolyline(ws, from, {});
+            found = ws.polylineIsPath && (finished || ws.sourceCut);
             return found ? ReaderEnd::Stop : ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
         return std::nullopt;
     });
     if (found) return PolylineScan::Found;
+    if (!ws.referenceCycle.empty()) return PolylineScan::ReferenceCycle;
     return ws.tooManyReferences ? PolylineScan::TooManyReferences : PolylineScan::None;
+}
+
+// Why the conversion would refuse the drawing, as it would say it.
+std::string refusal(PolylineScan scan, const Workspace& ws, const std::string& srcPath) {
+    if (scan == PolylineScan::TooLarge) return messages::tooLarge(srcPath);
+    if (scan == PolylineScan::ReferenceCycle) return messages::referenceCycle(ws.referenceCycle, srcPath);
+    return messages::tooManyReferences(srcPath);
 }
 
 // Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
@@ -93,9 +103,8 @@ std::optional<SelectionOutcome> checkAndBackUp(const ConversionOptions& options,
     if (const int refusal = writeRefusal(srcPath)) return refuse(messages::cannotWrite(srcPath, refusal));
     const PolylineScan scan = holdsPolyline(options, content);
     // The conversion would refuse it: no backup for a drawing that cannot be converted.
-    if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
-        tk.messageBox(scan == PolylineScan::TooLarge ? messages::tooLarge(srcPath) : messages::tooManyReferences(srcPath),
-                      messages::kReadFaultTitle);
+    if (scan != PolylineScan::Found && scan != PolylineScan::None) {
+        tk.messageBox(refusal(scan, ws, srcPath), messages::kReadFaultTitle);
         return SelectionOutcome::FileFault;
     }
     if (scan == PolylineScan::None) {
