@@ -1,6 +1,5 @@
 #include "app/conversion_run.h"
 
-#include <cerrno>
 #include <new>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "dxf/file_ops.h"
 #include "dxf/kept_drawing.h"
 #include "dxf/line_reader.h"
+#include "dxf/links.h"
 #include "dxf/writer.h"
 #include "dxf/written_files.h"
 #include "model/messages.h"
@@ -187,9 +187,17 @@ private:
             end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
             return false;
         }
-        // Root could replace a file nobody may write; the program does not.
-        if (writeProtected(result_.outPath)) {
-            end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, EACCES), messages::kWriteFaultTitle);
+        // Refused before a drawing beside it is kept: a file nobody may write
+        // (root could; the program does not), a loop of links, a link planted
+        // in a shared folder.
+        if (const int refusal = writeRefusal(result_.outPath)) {
+            end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, refusal), messages::kWriteFaultTitle);
+            return false;
+        }
+        // Named apart from the drawing, the output may have become it since
+        // the run began (a link made meanwhile): the drawing has no backup.
+        if (!options_.outPathOverride.empty() && sameFile(result_.outPath, srcPath_)) {
+            end(RunOutcome::WriteFailed, messages::wouldReplaceDrawing(result_.outPath), messages::kWriteFaultTitle);
             return false;
         }
         std::string keptDrawing;

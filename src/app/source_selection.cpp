@@ -1,6 +1,5 @@
 #include "app/source_selection.h"
 
-#include <cerrno>
 #include <new>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "dxf/entity_walk.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
+#include "dxf/links.h"
 #include "model/messages.h"
 #include "model/settings_names.h"
 #include "platform/toolkit.h"
@@ -93,7 +93,7 @@ std::optional<SelectionOutcome> checkAndBackUp(Workspace& ws, Toolkit& tk, MainV
         tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
         return SelectionOutcome::FileFault;
     }
-    if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath, EACCES));
+    if (const int refusal = writeRefusal(srcPath)) return refuse(messages::cannotWrite(srcPath, refusal));
     const PolylineScan scan = holdsPolyline(ws, content);
     // The conversion would refuse it: no backup for a drawing that cannot be converted.
     if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {

@@ -52,6 +52,10 @@ inline std::string tooLarge(const std::string& path) { return "図面が大き�
 inline std::string cannotWrite(const std::string& path, int error = 0) {
     return withPathAndReason("ファイルに書き込めません。", path, error);
 }
+// A write that would take the place of a drawing being converted or of a backup.
+inline std::string wouldReplaceDrawing(const std::string& path) {
+    return "ファイルに書き込めません。\n" + path + "\n図面かそのバックアップのファイルを置き換えることになります。";
+}
 // A backup copy that could not be made.
 inline std::string cannotBackUp(const std::string& path, int error = 0) {
     return withPathAndReason("バックアップファイルを作成できません。", path, error);

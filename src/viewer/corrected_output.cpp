@@ -1,7 +1,6 @@
 #include "viewer/corrected_output.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 
 #include "dxf/written_files.h"
 #include "dxf/file_ops.h"
+#include "dxf/links.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
 #include "viewer/drawing.h"
@@ -153,7 +153,8 @@ std::string correctedDrawing(const ViewerState& vs) {
 CorrectedWrite writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store) {
     const std::string& path = vs.correctedPath;
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(path)) return {{{messages::cannotWrite(path, EACCES), messages::kWriteFaultTitle}}};
+    if (const int refusal = writeRefusal(path))
+        return {{{messages::cannotWrite(path, refusal), messages::kWriteFaultTitle}}};
     // A file that keeps the rest of its drawing is changed only where arcs were adjusted.
     std::string header;
     appendHeader(header);
