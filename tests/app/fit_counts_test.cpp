@@ -58,8 +58,7 @@ TEST_F(fitCounts, the_guard_and_the_fewest_fit_beat_the_earlier_counts) {
     const struct {
         const char* sample;
         long rawSegmentGuard;  // the guard writing straying stretches as their segments; 0 when not known
-        long greedy;           // the yardstick's count (ADLER, SchlittenBack, Kurve_Polylinien and
-                               // UAP_212718: an earlier greedy fitter's, where that was lower)
+        long greedy;           // the yardstick's count; UAP_212718's an earlier greedy fitter's, which was lower
     } cases[] = {
         {"gh-joco-nz-dxf2gcode-plasma/ADLER.DXF", 256, 76},
         {"gh-joco-nz-dxf2gcode-plasma/SchlittenBack.dxf", 266, 24},
