@@ -52,13 +52,13 @@ std::string targetText(unsigned byte) {
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One workspace for the process, as the program has; a fresh one only
+    // One session for the process, as the window has; a fresh one only
     // after a table overflow, which would have ended the program.
     static State s;
     using fuzz::byteAt;
@@ -74,17 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionReport report;
     if ((byteAt(data, size, 4) & 2) != 0) options.report = &report;
     static constexpr double kGuards[] = {0, 0.05, 1e-9, 10};
-    s.ws->maxDeviation = kGuards[(byteAt(data, size, 4) >> 2) & 3];
-    s.ws->keepDrawing = (byteAt(data, size, 4) & 16) != 0;
+    s.session.options.maxDeviation = kGuards[(byteAt(data, size, 4) >> 2) & 3];
+    s.session.options.keepDrawing = (byteAt(data, size, 4) & 16) != 0;
 
     test::FakeSettingsStore store;
     test::RecordingView view;
     s.tk.messages.clear();
     RunResult result;
     try {
-        result = runConversion(*s.ws, s.tk, store, view, drawing, boxes, options);
+        result = runConversion(s.session, s.tk, store, view, drawing, boxes, options);
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create();
+        s.session = ConversionSession{};
     }
 
     if (fuzz::readAll(drawing) != std::string(reinterpret_cast<const char*>(data), size)) {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     // The kept form copies the source's lines: it has no form of its own to check.
-    if (result.outcome == RunOutcome::Written && !s.ws->keepDrawing) {
+    if (result.outcome == RunOutcome::Written && !s.session.options.keepDrawing) {
         const test::OutputDrawing out = test::readOutputDrawing(fuzz::readAll(options.outPathOverride));
         if (!out.faults.empty()) {
             std::fprintf(stderr, "output not in the documented form: %s\n", out.faults.front().c_str());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -181,15 +182,16 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
                ConversionReport& report) {
     tk.prefix = prefix;
     HeadlessView view;
-    auto ws = Workspace::create();
-    ws->lwpolylineToo = args.lwpolyline.value_or(
+    ConversionSession session;
+    ConversionOptions& o = session.options;
+    o.lwpolylineToo = args.lwpolyline.value_or(
         store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption, "0") ==
         "1");
-    ws->keepDrawing = args.keepDrawing ||
-                      (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
-                                                                settings::kKeepDrawingOption, "0") == "1");
-    ws->maxDeviation = effectiveMaxDeviation(args, store);
-    ws->fewest = args.fewest.value_or(readFewest(store));
+    o.keepDrawing = args.keepDrawing ||
+                    (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                                              settings::kKeepDrawingOption, "0") == "1");
+    o.maxDeviation = effectiveMaxDeviation(args, store);
+    o.fewest = args.fewest.value_or(readFewest(store));
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -203,10 +205,10 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
         if (args.outputIsStandardOutput) options.outputDescriptor = STDOUT_FILENO;
     } else if (!drawing.empty()) {
         backup.drawing = drawing;
-        const int status = exitStatusOf(selectSource(*ws, tk, store, view, srcPath, drawing, backup.path));
+        const int status = exitStatusOf(selectSource(o, tk, store, view, srcPath, drawing, backup.path));
         if (status != kWritten) return status;
     }
-    const RunResult r = runConversion(*ws, tk, store, view, srcPath, boxes, options);
+    const RunResult r = runConversion(session, tk, store, view, srcPath, boxes, options);
     backup.keep = r.outcome == RunOutcome::Written;
     std::ostream& info = args.dataOnStandardOutput ? std::cerr : std::cout;
     if (r.outcome == RunOutcome::Written) info << prefix << completionText(r.outPath) << '\n';
@@ -273,6 +275,12 @@ int convertAll(const Arguments& args) {
             status = convertOne(args, drawing, boxes, tk, store, several ? drawing + ": " : "", report);
         } catch (const ProgramEnd&) {
             status = kProgramEnded;
+        } catch (const std::bad_alloc&) {
+            // Out of memory outside the run (the selection's copy, the
+            // report): this drawing is refused, its backup removed on the way
+            // out, and the next one goes on.
+            tk.messageBox(messages::tooLarge(drawing), messages::kReadFaultTitle, MessageButtons::Ok);
+            status = kBadUsageOrFile;
         }
         worst = std::max(worst, status);
     }

@@ -43,8 +43,8 @@ struct FileArc {
 
 // The ARC entities of the file in the order the loading met them, each read
 // as the loading read it; those it made no row of are left out.
-std::vector<FileArc> fileArcs(Workspace& ws, std::string_view text) {
-    ViewerState scratch(ws);
+std::vector<FileArc> fileArcs(ConversionSession& session, std::string_view text) {
+    ViewerState scratch(session);
     scratch.loadColour = kConvertedColour;
     std::vector<FileArc> arcs;
     // Its own walk: the converter's reading is left as its last pass left it.
@@ -90,7 +90,7 @@ bool adjusted(const ViewRow& now, const ViewRow& loaded) {
 // A file in the kept form with the adjusted arcs rewritten in it: only the
 // values of their centre, radius and angles change; every other line stays.
 std::string keptCorrected(const ViewerState& vs, const std::string& text) {
-    const std::vector<FileArc> arcs = fileArcs(vs.ws, text);
+    const std::vector<FileArc> arcs = fileArcs(vs.session, text);
     std::vector<std::int64_t> rows;
     for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         const ViewRow& r = vs.row(i);
