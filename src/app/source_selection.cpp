@@ -61,25 +61,34 @@ PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
     return ws.tooManyReferences ? PolylineScan::TooManyReferences : PolylineScan::None;
 }
 
+// What the look for a polyline found, and the block drawn inside itself
+// when that is why the conversion would refuse the drawing.
+struct PolylineLook {
+    PolylineScan scan = PolylineScan::TooLarge;
+    std::string cycle;
+};
+
 // Why the conversion would refuse the drawing, as it would say it.
-std::string refusal(PolylineScan scan, const Workspace& ws, const std::string& srcPath) {
-    if (scan == PolylineScan::TooLarge) return messages::tooLarge(srcPath);
-    if (scan == PolylineScan::ReferenceCycle) return messages::referenceCycle(ws.referenceCycle, srcPath);
+std::string refusal(const PolylineLook& look, const std::string& srcPath) {
+    if (look.scan == PolylineScan::TooLarge) return messages::tooLarge(srcPath);
+    if (look.scan == PolylineScan::ReferenceCycle) return messages::referenceCycle(look.cycle, srcPath);
     return messages::tooManyReferences(srcPath);
 }
 
 // Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
 // by a block reference; the LINE, ARC and CIRCLE entities before it are read
 // as the conversion reads them, so a drawing too large is refused here too.
-PolylineScan holdsPolyline(const ConversionOptions& options, std::string_view content) {
-    PolylineScan scan = PolylineScan::TooLarge;
+PolylineLook holdsPolyline(const ConversionOptions& options, std::string_view content) {
+    PolylineLook look;
     try {
         // A reading of its own: nothing of it reaches the conversion.
-        scan = scanForPolyline(*Workspace::forRun(options), content);
+        const auto ws = Workspace::forRun(options);
+        look.scan = scanForPolyline(*ws, content);
+        look.cycle = ws->referenceCycle;
     } catch (const DrawingTooLarge&) {
     } catch (const std::bad_alloc&) {
     }
-    return scan;
+    return look;
 }
 
 // A ".dxf" drawing: refused unless it is text, may be written and holds a
@@ -101,10 +110,11 @@ std::optional<SelectionOutcome> checkAndBackUp(const ConversionOptions& options,
         return SelectionOutcome::FileFault;
     }
     if (const int refusal = writeRefusal(srcPath)) return refuse(messages::cannotWrite(srcPath, refusal));
-    const PolylineScan scan = holdsPolyline(options, content);
+    const PolylineLook look = holdsPolyline(options, content);
+    const PolylineScan scan = look.scan;
     // The conversion would refuse it: no backup for a drawing that cannot be converted.
     if (scan != PolylineScan::Found && scan != PolylineScan::None) {
-        tk.messageBox(refusal(scan, ws, srcPath), messages::kReadFaultTitle);
+        tk.messageBox(refusal(look, srcPath), messages::kReadFaultTitle);
         return SelectionOutcome::FileFault;
     }
     if (scan == PolylineScan::None) {
