@@ -187,6 +187,10 @@ private:
             end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
             return false;
         }
+        if (!drawing) {
+            end(RunOutcome::NoHandleLeft, messages::noHandleLeft(srcPath_), messages::kReadFaultTitle);
+            return false;
+        }
         // Root could replace a file nobody may write; the program does not.
         if (writeProtected(result_.outPath)) {
             end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, EACCES), messages::kWriteFaultTitle);

@@ -68,6 +68,7 @@ const char* outcomeName(RunOutcome o) {
         case RunOutcome::SourceCut: return "source cut";
         case RunOutcome::TooManyReferences: return "too many references";
         case RunOutcome::TooLarge: return "too large";
+        case RunOutcome::NoHandleLeft: return "no handle left";
     }
     return "?";
 }
