@@ -162,6 +162,8 @@ public:
             else if (beyondRange(p.value)) s_.handleBeyondRange = true;
         } else if (pointerCode(p.code)) {
             countPointer(p.value);
+            // A new entity taking a handle a pointer names would be named by it.
+            if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
         }
         reference(p, section == "ENTITIES" || blocks_.inBody());
         if (section == "OBJECTS") object(p);

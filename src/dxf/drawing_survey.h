@@ -50,7 +50,7 @@ struct DrawingSurvey {
     std::uint64_t handSeed = 0;
     // Where the header's ENDSEC code line starts, for a $HANDSEED it lacks.
     std::optional<std::size_t> headerEnd;
-    std::uint64_t largestHandle = 0;  // of every group 5 and 105
+    std::uint64_t largestHandle = 0;  // of every group 5 and 105, and every pointer's
     // A handle or $HANDSEED of more than 64 bits: no handle above it is known.
     bool handleBeyondRange = false;
     // Pointer pairs (groups 320 to 369, 390 to 399, 480, 481, 1005) by the

@@ -201,10 +201,11 @@ TEST_F(kept_drawing, new_handles_never_wrap_round_onto_handles_in_use) {
         return crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", version, "  9", "$HANDLING", " 70",
                      handling, "  9", "$HANDSEED", "  5", seed, "  0", "ENDSEC"});
     };
-    const auto body = [](std::string_view circleHandle, std::string_view polylineHandle) {
+    const auto body = [](std::string_view circleHandle, std::string_view polylineHandle,
+                         const std::string& after = "") {
         return entities(crlf({"  0", "CIRCLE", "  5", circleHandle, "  8", "0", " 10", "1", " 20", "2", " 40", "3"}) +
                         polyline({"  5", polylineHandle, "  8", "0"})) +
-               kEof;
+               after + kEof;
     };
     const struct {
         const char* what;
@@ -220,6 +221,9 @@ TEST_F(kept_drawing, new_handles_never_wrap_round_onto_handles_in_use) {
         {"room for just one", header("AC1015", "1", "FFFFFFFFFFFFFFFE") + body("1F", "2F"), "FFFFFFFFFFFFFFFE",
          "FFFFFFFFFFFFFFFF"},
         {"a handle in use with leading zeros", header("AC1015", "1", "3a") + body("0000000000000000003A", "2F"),
+         "3B", "3C"},
+        {"a handle a pointer names", header("AC1015", "1", "3a") +
+                                         body("1F", "2F", objects(crlf({"  0", "GROUP", "  5", "30", "340", "3A"}))),
          "3B", "3C"},
         {"R12 without handles", header("AC1009", "0", "FFFFFFFFFFFFFFFF") + body("1F", "2F"), nullptr,
          "FFFFFFFFFFFFFFFF"},
