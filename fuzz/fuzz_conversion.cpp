@@ -1,12 +1,15 @@
 // The conversion run ("変換") of an arbitrary drawing. The first four bytes
 // choose the four condition boxes, so that every condition is explored along
 // with the drawing, the fifth the viewer, the report, the shape guard and
-// the output that keeps the rest of the drawing, and the sixth the small table
-// limit of a run that is refused; the bytes stay part of the drawing. Besides
-// the sanitizers' findings, a written output that departs from the documented
-// form (a number that is not a plain decimal, a broken row), a source that
-// changed, or a refused run that changes what the next run writes, ends the
-// run as a crash.
+// the output that keeps the rest of the drawing, and for that output whether
+// the drawing's $HANDSEED is set next to the last 64-bit handle (by as much
+// as the sixth byte says) and whether its SEQENDs are left out; the sixth also
+// sets the small table limit of a run that is refused. The bytes stay part of
+// the drawing. Besides the sanitizers' findings, a written output that
+// departs from the documented form (a number that is not a plain decimal, a
+// broken row), a kept output whose new handles are not new or not below its
+// $HANDSEED, a source that changed, or a refused run that changes what the
+// next run writes, ends the run as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "fake_settings.h"
 #include "fake_toolkit.h"
 #include "fuzz_folder.h"
+#include "kept_variants.h"
 #include "model/workspace.h"
 #include "output_drawing.h"
 #include "recording_view.h"
@@ -119,16 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConditionTexts boxes{boxText(kPercent, byteAt(data, size, 0), 0.5),
                                boxText(kPercent, byteAt(data, size, 1), 0.5),
                                boxText(kLine, byteAt(data, size, 2), 5), targetText(byteAt(data, size, 3))};
-    const std::string drawing = s.folder.write("drawing.bak", data, size);
+    const unsigned form = byteAt(data, size, 4);
+    const bool kept = (form & 16) != 0;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    if (kept && (form & 32) != 0) text = fuzz::withSeedNearTheLast(text, byteAt(data, size, 5) & 31);
+    if (kept && (form & 64) != 0) text = fuzz::withoutSequenceEnds(text);
+    const std::string drawing =
+        s.folder.write("drawing.bak", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     RunOptions options;
     options.outPathOverride = s.folder.file("out.dxf");
-    options.viewerAfter = (byteAt(data, size, 4) & 1) != 0;
+    options.viewerAfter = (form & 1) != 0;
     // The report and the shape guard measure every polyline: both are fed too.
     ConversionReport report;
-    if ((byteAt(data, size, 4) & 2) != 0) options.report = &report;
+    if ((form & 2) != 0) options.report = &report;
     static constexpr double kGuards[] = {0, 0.05, 1e-9, 10};
-    s.session.options.maxDeviation = kGuards[(byteAt(data, size, 4) >> 2) & 3];
-    s.session.options.keepDrawing = (byteAt(data, size, 4) & 16) != 0;
+    s.session.options.maxDeviation = kGuards[(form >> 2) & 3];
+    s.session.options.keepDrawing = kept;
 
     test::FakeSettingsStore store;
     test::RecordingView view;
@@ -140,12 +150,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.session = ConversionSession{};
     }
 
-    if (fuzz::readAll(drawing) != std::string(reinterpret_cast<const char*>(data), size)) {
+    if (fuzz::readAll(drawing) != text) {
         std::fprintf(stderr, "the source drawing changed\n");
         std::abort();
     }
-    // The kept form copies the source's lines: it has no form of its own to check.
-    if (result.outcome == RunOutcome::Written && !s.session.options.keepDrawing) {
+    // The kept form copies the source's lines: it has no form of its own to
+    // check, but its new handles must be new.
+    if (result.outcome == RunOutcome::Written && kept) {
+        const std::string fault = fuzz::handleFault(text, fuzz::readAll(options.outPathOverride));
+        if (!fault.empty()) {
+            std::fprintf(stderr, "kept output: %s\n", fault.c_str());
+            std::abort();
+        }
+    }
+    if (result.outcome == RunOutcome::Written && !kept) {
         const test::OutputDrawing out = test::readOutputDrawing(fuzz::readAll(options.outPathOverride));
         if (!out.faults.empty()) {
             std::fprintf(stderr, "output not in the documented form: %s\n", out.faults.front().c_str());

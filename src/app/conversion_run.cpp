@@ -202,6 +202,10 @@ private:
             end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
             return false;
         }
+        if (!drawing) {
+            end(RunOutcome::NoHandleLeft, messages::noHandleLeft(srcPath_), messages::kReadFaultTitle);
+            return false;
+        }
         // Refused before a drawing beside it is kept: a file nobody may write
         // (root could; the program does not), a loop of links, a link planted
         // in a shared folder.

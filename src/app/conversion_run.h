@@ -25,6 +25,7 @@ enum class RunOutcome {
     TooManyReferences,  // its block references would take too long: nothing written
     ReferenceCycle,     // a block is drawn inside itself: nothing written
     TooLarge,      // its tables would not fit the memory there is: nothing written
+    NoHandleLeft,  // kept whole, it has no handle left for the new entities: nothing written
     WriteFailed,   // the output, or the copy of the drawing it replaces, could not be written
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dxf/block_scales.h"
@@ -45,10 +46,41 @@ bool handleKeyAlready(std::string_view handle) {
     return std::none_of(handle.begin(), handle.end(), [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
 }
 
-std::optional<std::uint64_t> handleValue(std::string_view text) {
+namespace {
+
+// The handle's digits without blanks round it.
+std::string_view handleDigits(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+bool hexDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+}
+
+// A handle of hexadecimal digits whose value does not fit 64 bits.
+bool beyondRange(std::string_view text) {
+    const std::string_view digits = handleDigits(text);
+    return hexDigits(digits) && !handleValue(digits);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> DrawingSurvey::freeHandles(std::uint64_t count) const {
+    constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+    if (handleBeyondRange || largestHandle == kLast) return std::nullopt;
+    const std::uint64_t first = std::max(handSeed, largestHandle + 1);
+    if (count > kLast - first) return std::nullopt;
+    return first;
+}
+
+std::optional<std::uint64_t> handleValue(std::string_view text) {
+    text = handleDigits(text);
+    if (text.empty()) return std::nullopt;
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 16) return std::nullopt;
     std::uint64_t v = 0;
     for (char c : text) {
@@ -98,8 +130,11 @@ public:
         }
         if (p.code == 5 || p.code == 105) {
             if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
+            else if (beyondRange(p.value)) s_.handleBeyondRange = true;
         } else if (pointerCode(p.code)) {
             countPointer(p.value);
+            // A new entity taking a handle a pointer names would be named by it.
+            if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
         }
         reference(p, section == "ENTITIES" || blocks_.inBody());
         if (section == "OBJECTS") object(p);
@@ -135,6 +170,7 @@ private:
         if (variable_ == "$HANDSEED" && p.code == 5) {
             s_.handSeedLine.emplace(p.valueStart, p.end);
             s_.handSeed = handleValue(p.value).value_or(0);
+            if (beyondRange(p.value)) s_.handleBeyondRange = true;
         }
         variable_ = {};
     }

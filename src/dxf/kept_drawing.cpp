@@ -56,8 +56,14 @@ struct KeptDrawing::Pass {
         settlePolylineKind(ws, f.flags, f.extrusion);
         if (!ws.polylineIsPath) return kept::kNotFlat;
         ++paths;
+        // Lines and arcs lie at one height.
+        if (!f.level) return kept::kNotLevel;
         // Lines and arcs have no width: the drawing would lose it.
         if (f.width) return kept::kWidth;
+        // The entities replacing it would carry neither: its data would be
+        // lost, its dictionary left to an owner that is gone.
+        if (f.extendedData) return kept::kExtendedData;
+        if (!f.dictionaries.empty() || f.partDictionary) return kept::kExtensionDictionary;
         // A group, an associative hatch or a draw order names it: replaced,
         // they would name nothing.
         if (referenced(f)) return kept::kReferenced;
@@ -151,13 +157,15 @@ struct Edit {
 
 }  // namespace
 
-std::string KeptDrawing::output() const {
+std::optional<std::string> KeptDrawing::output() const {
     std::vector<Edit> edits;
     std::size_t made = 0;
     for (const Replaced& r : replaced_) made += r.shapes.size();
     std::optional<std::uint64_t> handle;
-    if (survey_.usesHandles()) handle = survey_.firstFreeHandle();
-    if (handle && made > 0) {
+    if (survey_.usesHandles() && made > 0) {
+        // Counted on past the last handle, they would wrap round onto handles in use.
+        handle = survey_.freeHandles(made);
+        if (!handle) return std::nullopt;
         const std::string seed = handleText(*handle + made) + "\r\n";
         if (survey_.handSeedLine)
             edits.push_back({survey_.handSeedLine->first, survey_.handSeedLine->second, seed});

@@ -69,6 +69,7 @@ const char* outcomeName(RunOutcome o) {
         case RunOutcome::TooManyReferences: return "too many references";
         case RunOutcome::ReferenceCycle: return "reference cycle";
         case RunOutcome::TooLarge: return "too large";
+        case RunOutcome::NoHandleLeft: return "no handle left";
     }
     return "?";
 }

@@ -88,6 +88,61 @@ TEST(kept_drawing_cli, layers_texts_references_and_hatch_stay_and_each_polyline_
     }
 }
 
+// Counted on past the last 64-bit handle, the new entities' handles would
+// wrap round onto the drawing's own: the drawing is refused instead.
+TEST(kept_drawing_cli, a_drawing_without_room_for_new_handles_is_refused_and_nothing_is_written) {
+    for (const char* version : {"R12", "R2000"}) {
+        SCOPED_TRACE(version);
+        test::TempDir dir;
+        script("kept_fixture.py", {"make", dir.file("plan.dxf"), version, "FFFFFFFFFFFFFFFF"});
+        const std::string source = test::readFile(dir.file("plan.dxf"));
+        const test::ProgramRun run = keep(dir, "plan.dxf");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("図面のハンドルに空きがないため、元の図面の他の要素を残して出力できません。\nplan.dxf"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("正常に"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
+        EXPECT_EQ(test::readFile(dir.file("plan.dxf")), source);
+    }
+}
+
+// A 3D polyline at one height becomes entities at that height; one that
+// rises stays as it was, and the report says why.
+TEST(kept_drawing_cli, three_d_polylines_keep_their_heights) {
+    test::TempDir dir;
+    const std::string source = dir.file("heights.dxf");
+    script("kept_fixture.py", {"make-3d", source});
+    const test::ProgramRun run = keep(dir, "heights.dxf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> kinds;
+    for (const std::string& line : script("kept_fixture.py", {"entities", dir.file("out.dxf")})) {
+        if (line.rfind("POLYLINE", 0) == 0) EXPECT_EQ(line, "POLYLINE 0..9.75");
+        if (line.rfind("CIRCLE", 0) == 0) EXPECT_EQ(line, "CIRCLE 7");
+        kinds.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "POLYLINE"), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "CIRCLE"), 1);
+    expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
+    EXPECT_NE(test::readFile(dir.file("report.json")).find("\"3D, not at one height\": 1"), std::string::npos);
+}
+
+// Lines and arcs in their place would carry neither: the polyline stays,
+// and ezdxf's audit finds nothing in the output it does not in the source.
+TEST(kept_drawing_cli, polylines_with_extended_data_or_an_extension_dictionary_stay_as_they_were) {
+    test::TempDir dir;
+    const std::string source = dir.file("data.dxf");
+    script("kept_fixture.py", {"make-data", source});
+    const test::ProgramRun run = keep(dir, "data.dxf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto after = script("kept_fixture.py", {"entities", dir.file("out.dxf")});
+    EXPECT_EQ(starting(after, "POLYLINE"), (std::vector<std::string>{"POLYLINE 0 xdata", "POLYLINE 0 dictionary"}));
+    expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "1");
+    const std::string report = test::readFile(dir.file("report.json"));
+    EXPECT_NE(report.find("\"extended data\": 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"extension dictionary\": 1"), std::string::npos) << report;
+}
+
 TEST(kept_drawing_cli, every_shared_drawing_keeps_all_it_does_not_convert) {
     ARKIVO_SKIP_WITHOUT_SAMPLES();
     for (const auto& e : fs::recursive_directory_iterator(ARKIVO_SAMPLES)) {

@@ -2,6 +2,7 @@
 // their place, and that every other line stays as it was.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct StubConversion {
 
 struct Kept {
     std::string output;
+    bool refused = false;  // no output: no room for the new handles
     std::vector<std::string> reasons;
     int paths = 0;
 };
@@ -43,7 +45,9 @@ struct kept_drawing : ::testing::Test {
         KeptDrawing drawing;
         k.paths = drawing.convert(*ws, text, stub.converter(),
                                   [&](std::string_view reason) { k.reasons.emplace_back(reason); });
-        k.output = drawing.output();
+        const std::optional<std::string> output = drawing.output();
+        k.refused = !output;
+        k.output = output.value_or(std::string());
         return k;
     }
 };
@@ -92,10 +96,23 @@ TEST_F(kept_drawing, polylines_lines_and_arcs_would_spoil_are_kept_as_they_were_
         {"named by a group", entities(polyline({"  5", "A1", "  8", "0"})) + group, false, kept::kReferenced},
         {"named by a group in small letters", entities(polyline({"  5", "a1", "  8", "0"})) + group, false,
          kept::kReferenced},
-        {"named only by its vertices and its own dictionary",
+        {"named only by its own vertices", entities(polyline({"  5", "A1", "  8", "0"}, {"330", "A1"})), false,
+         nullptr},
+        {"an extension dictionary of its own",
          entities(polyline({"  5", "A1", "102", "{ACAD_XDICTIONARY", "360", "D9", "102", "}", "  8", "0"},
                            {"330", "A1"})) + ownDictionary,
-         false, nullptr},
+         false, kept::kExtensionDictionary},
+        {"an extension dictionary on a vertex",
+         entities(polyline({"  8", "0"}, {"102", "{ACAD_XDICTIONARY", "360", "D9", "102", "}"})) + ownDictionary,
+         false, kept::kExtensionDictionary},
+        {"extended data", entities(polyline({"  8", "0", "1001", "APP", "1000", "kept"})), false,
+         kept::kExtendedData},
+        {"extended data on a vertex", entities(polyline({"  8", "0"}, {"1001", "APP", "1040", "2.5"})), false,
+         kept::kExtendedData},
+        {"a 3D polyline rising", entities(polyline({"  8", "0", " 70", "8"}, {" 30", "9.75"})), false,
+         kept::kNotLevel},
+        {"a 2D polyline's vertex heights are none", entities(polyline({"  8", "0"}, {" 30", "9.75"})), false,
+         nullptr},
         {"in an anonymous block", anonymous + entities(""), false, kept::kAnonymousBlock},
         {"cut short by the end of its section",
          entities(crlf({"  0", "POLYLINE", "  8", "0", "  0", "VERTEX", " 10", "1", " 20", "1"})), false,
@@ -151,6 +168,75 @@ TEST_F(kept_drawing, the_new_entity_takes_the_polylines_properties_and_the_next_
         EXPECT_EQ(k.output, expectedHeader + crlf({"  0", "SECTION", "  2", "ENTITIES"}) + before + "  0\r\n" +
                                 c.entity + after + crlf({"  0", "ENDSEC"}) + kEof);
         EXPECT_EQ(k.paths, 1);
+    }
+}
+
+// A 3D polyline's vertices are world points: at one height, its entities
+// stand at that height, whatever its own group 30 and extrusion say.
+TEST_F(kept_drawing, a_3d_polyline_at_one_height_is_written_at_that_height) {
+    const std::string vertices = crlf({"  0", "VERTEX", "  8", "0", " 10", "0", " 20", "0", " 30", "7", " 70", "32",
+                                       "  0", "VERTEX", "  8", "0", " 10", "10", " 20", "5", " 30", "7.0", " 70", "32",
+                                       "  0", "SEQEND", "  8", "0"});
+    for (const char* extrusion : {"1", "-1"}) {
+        SCOPED_TRACE(extrusion);
+        const Kept k = keep(entities(crlf({"  0", "POLYLINE", "  8", "0", " 66", "1", " 30", "4.0", " 70", "8", "230",
+                                           extrusion}) +
+                                     vertices) +
+                            kEof);
+        EXPECT_TRUE(k.reasons.empty());
+        EXPECT_NE(k.output.find(crlf({" 10", "0.000000", " 20", "0.000000", " 30", "7.000000", " 11", "10.000000",
+                                      " 21", "5.000000", " 31", "7.000000"})),
+                  std::string::npos)
+            << k.output;
+    }
+}
+
+// New handles count on from $HANDSEED and past every handle in use; where
+// they would run past the last 64-bit handle, wrapping round onto handles
+// in use, the drawing has no output.
+TEST_F(kept_drawing, new_handles_never_wrap_round_onto_handles_in_use) {
+    const auto header = [](std::string_view version, std::string_view handling, std::string_view seed) {
+        return crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", version, "  9", "$HANDLING", " 70",
+                     handling, "  9", "$HANDSEED", "  5", seed, "  0", "ENDSEC"});
+    };
+    const auto body = [](std::string_view circleHandle, std::string_view polylineHandle,
+                         const std::string& after = "") {
+        return entities(crlf({"  0", "CIRCLE", "  5", circleHandle, "  8", "0", " 10", "1", " 20", "2", " 40", "3"}) +
+                        polyline({"  5", polylineHandle, "  8", "0"})) +
+               after + kEof;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* handle;  // of the new LINE; nullptr: none; "": no output
+        const char* seed;    // $HANDSEED after
+    } cases[] = {
+        {"$HANDSEED at the last handle", header("AC1015", "1", "FFFFFFFFFFFFFFFF") + body("1F", "2F"), "", ""},
+        {"R12 with handles", header("AC1009", "1", "FFFFFFFFFFFFFFFF") + body("1F", "2F"), "", ""},
+        {"a handle in use at the last", header("AC1015", "1", "3a") + body("FFFFFFFFFFFFFFFF", "2F"), "", ""},
+        {"a $HANDSEED past 64 bits", header("AC1015", "1", "10000000000000000") + body("1F", "2F"), "", ""},
+        {"a handle in use past 64 bits", header("AC1015", "1", "3a") + body("1FFFFFFFFFFFFFFFF", "2F"), "", ""},
+        {"room for just one", header("AC1015", "1", "FFFFFFFFFFFFFFFE") + body("1F", "2F"), "FFFFFFFFFFFFFFFE",
+         "FFFFFFFFFFFFFFFF"},
+        {"a handle in use with leading zeros", header("AC1015", "1", "3a") + body("0000000000000000003A", "2F"),
+         "3B", "3C"},
+        {"a handle a pointer names", header("AC1015", "1", "3a") +
+                                         body("1F", "2F", objects(crlf({"  0", "GROUP", "  5", "30", "340", "3A"}))),
+         "3B", "3C"},
+        {"R12 without handles", header("AC1009", "0", "FFFFFFFFFFFFFFFF") + body("1F", "2F"), nullptr,
+         "FFFFFFFFFFFFFFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Kept k = keep(c.text);
+        ASSERT_EQ(k.refused, c.handle && *c.handle == 0);
+        if (k.refused) continue;
+        EXPECT_NE(k.output.find(crlf({"$HANDSEED", "  5", c.seed})), std::string::npos) << k.output;
+        const std::string line = k.output.substr(k.output.find("LINE\r\n"));
+        if (c.handle)
+            EXPECT_EQ(line.find(crlf({"LINE", "  5", c.handle})), 0u) << line;
+        else
+            EXPECT_EQ(line.find(crlf({"LINE", "  8", "0"})), 0u) << line;
     }
 }
 

@@ -2,6 +2,7 @@
 // ways, against values worked out by hand; and the fit that keeps within it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -30,6 +31,30 @@ std::vector<V> sampledArc(double r, double fromDeg, double toDeg, int steps) {
         v.push_back({r * std::cos(a), r * std::sin(a)});
     }
     return v;
+}
+
+// Far out, where two output lines meet, the numbers cannot part the
+// source's points: what lies between points that round to one is as far as
+// they are. The walk settles there at once, where it used to split what
+// cannot be split until its step budget ran out, about a second a segment.
+TEST(two_way, a_path_too_far_out_for_its_numbers_to_part_is_measured_without_delay) {
+    std::vector<Trace> source, output;
+    std::vector<std::int64_t> sourceOf;
+    double far = 1e78;
+    // Each farther out than the last, so that none settles by the one before.
+    for (int k = 0; k < 8; ++k) {
+        far *= 100;
+        const double y = 10.0 * k, joint = far - far * 1e-14;
+        source.push_back(bulgeTrace(far, y, 0, y, 0));
+        output.push_back(shapeTrace({Shape::Line, {far, y, joint, y, 0}}));
+        output.push_back(shapeTrace({Shape::Line, {joint, y, 0, y, 0}}));
+        sourceOf.insert(sourceOf.end(), {k, k});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const Farthest f = farthestBothWays(source, output, sourceOf, 1e-4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // Within the rounding of numbers this large.
+    EXPECT_LE(f.distance, far * 1e-15);
 }
 
 TEST(two_way, distance_both_ways_with_its_place_and_side) {
