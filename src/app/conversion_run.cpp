@@ -174,6 +174,11 @@ private:
             end(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath_), messages::kReadFaultTitle);
             return false;
         }
+        if (!ws_.referenceCycle.empty()) {
+            end(RunOutcome::ReferenceCycle, messages::referenceCycle(ws_.referenceCycle, srcPath_),
+                messages::kReadFaultTitle);
+            return false;
+        }
         // Written as it reads, a cut drawing would silently lose a polyline.
         if (ws_.sourceCut) {
             end(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath_, messages::kReadFaultTitle);

@@ -33,6 +33,10 @@ struct KeptDrawing::Pass {
             }
             const std::string_view block = inEntities ? std::string_view() : blocks.name();
             const PolylineFacts f = readPolylineFacts(k.text_, p.end, lw);
+            // A drawing that ends inside one of its polylines is cut: the run
+            // refuses it in this form as in the other.
+            if (inEntities && !f.finished && f.end == k.text_.size() && (!lw || ws.lwpolylineToo))
+                ws.sourceCut = true;
             const char* reason = whyKept(f, !inEntities && blocks.anonymous());
             if (!reason) reason = convertOne(p, f, block);
             if (reason) {
@@ -117,6 +121,9 @@ int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineCon
     survey_ = surveyDrawing(text);
     replaced_.clear();
     carried_ = 0;
+    // The other form refuses such a drawing as it draws it: so does this one.
+    ws.referenceCycle = survey_.referenceCycle;
+    if (!ws.referenceCycle.empty()) return 0;
     Pass pass{*this, ws, convert, kept};
     pass.run();
     return pass.paths;
