@@ -447,11 +447,7 @@ TEST(entity_reader, bad_input_never_breaks_a_reader) {
                                 "1\xff", "  0", "\x80\x81", "  0", "POLYLINE", "  0", "VERTEX", " 10", "\xfe", "  0",
                                 "SEQEND"}),
          1, 1, {"0.000000", "1.000000", "0.000000", "0.000000"}},
-        {"truncated polyline", kSection + "  0
-POLYLINE
-  0
-VERTEX
- 10", 0, 0, {}, true},
+        {"truncated polyline", kSection + "  0\r\nPOLYLINE\r\n  0\r\nVERTEX\r\n 10", 0, 0, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
