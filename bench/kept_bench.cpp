@@ -31,7 +31,7 @@ void keptAgainstDocumented(benchmark::State& state, const Drawing& drawing) {
                            startPass(*ws);
                            KeptDrawing k;
                            k.convert(*ws, drawing.text, convertPolyline);
-                           keptBytes = k.output().size();
+                           keptBytes = k.output().value_or(std::string()).size();
                        }).wall);
     }
     state.counters["MB"] = static_cast<double>(drawing.text.size()) / 1e6;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace arkivo::fuzz {
@@ -46,9 +46,12 @@ private:
     std::filesystem::path path_;
 };
 
+// Read by the buffer: a character at a time, the checks cost a tenth of a run.
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return std::move(text).str();
 }
 
 // The byte at `i`, 0 past the end: the leading bytes choose what the run is

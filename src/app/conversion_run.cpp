@@ -178,6 +178,11 @@ private:
             end(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath_), messages::kReadFaultTitle);
             return false;
         }
+        if (!ws_.referenceCycle.empty()) {
+            end(RunOutcome::ReferenceCycle, messages::referenceCycle(ws_.referenceCycle, srcPath_),
+                messages::kReadFaultTitle);
+            return false;
+        }
         // Written as it reads, a cut drawing would silently lose a polyline.
         if (ws_.sourceCut) {
             end(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath_, messages::kReadFaultTitle);
@@ -199,6 +204,10 @@ private:
         } catch (const std::bad_alloc&) {
             ws_.outLines.clear();
             end(RunOutcome::TooLarge, messages::tooLarge(srcPath_), messages::kReadFaultTitle);
+            return false;
+        }
+        if (!drawing) {
+            end(RunOutcome::NoHandleLeft, messages::noHandleLeft(srcPath_), messages::kReadFaultTitle);
             return false;
         }
         // Refused before a drawing beside it is kept: a file nobody may write
@@ -280,7 +289,18 @@ private:
 RunResult runConversion(ConversionSession& session, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options) {
-    return ConversionRun(session, tk, store, view, srcPath, options).run(boxes);
+    try {
+        return ConversionRun(session, tk, store, view, srcPath, options).run(boxes);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where no table was being filled (the run's own
+        // state, a message): refused as a drawing too large, and the run's
+        // state is gone with it.
+        tk.messageBox(messages::tooLarge(srcPath), messages::kReadFaultTitle);
+        view.setTitle(messages::kIdleTitle);
+        RunResult refused;
+        refused.outcome = RunOutcome::TooLarge;
+        return refused;
+    }
 }
 
 }  // namespace arkivo

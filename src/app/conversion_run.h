@@ -23,7 +23,9 @@ enum class RunOutcome {
     ReadFailed,    // the source could not be read
     SourceCut,     // the source ends inside a polyline: nothing written
     TooManyReferences,  // its block references would take too long: nothing written
+    ReferenceCycle,     // a block is drawn inside itself: nothing written
     TooLarge,      // its tables would not fit the memory there is: nothing written
+    NoHandleLeft,  // kept whole, it has no handle left for the new entities: nothing written
     WriteFailed,   // the output, or the copy of the drawing it replaces, could not be written
 };
 

@@ -34,21 +34,23 @@ void reportUnreadable(Toolkit& tk, const std::string& path, int error) {
     tk.messageBox(messages::cannotRead(path, error), messages::kReadFaultTitle);
 }
 
-enum class PolylineScan { Found, None, TooManyReferences, TooLarge };
+enum class PolylineScan { Found, None, TooManyReferences, ReferenceCycle, TooLarge };
 
 PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
     LineReader in = LineReader::borrowing(content);
     bool found = false;
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
-        // Only a path counts: a drawing of meshes holds no polyline to smooth.
+        // Only a finished path counts, as in the conversion: a drawing of
+        // meshes holds no polyline to smooth. One the end of the file cuts
+        // goes on to the conversion, which refuses the cut drawing.
         if (name == "POLYLINE") {
-            readPolyline(ws, from, {});
-            found = ws.polylineIsPath;
+            const bool finished = readPolyline(ws, from, {});
+            found = ws.polylineIsPath && (finished || ws.sourceCut);
             return found ? ReaderEnd::Stop : ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
-            readLwPolyline(ws, from, {});
-            found = ws.polylineIsPath;
+            const bool finished = readLwPolyline(ws, from, {});
+            found = ws.polylineIsPath && (finished || ws.sourceCut);
             return found ? ReaderEnd::Stop : ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
@@ -60,21 +62,38 @@ PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
         return std::nullopt;
     });
     if (found) return PolylineScan::Found;
+    if (!ws.referenceCycle.empty()) return PolylineScan::ReferenceCycle;
     return ws.tooManyReferences ? PolylineScan::TooManyReferences : PolylineScan::None;
+}
+
+// What the look for a polyline found, and the block drawn inside itself
+// when that is why the conversion would refuse the drawing.
+struct PolylineLook {
+    PolylineScan scan = PolylineScan::TooLarge;
+    std::string cycle;
+};
+
+// Why the conversion would refuse the drawing, as it would say it.
+std::string refusal(const PolylineLook& look, const std::string& srcPath) {
+    if (look.scan == PolylineScan::TooLarge) return messages::tooLarge(srcPath);
+    if (look.scan == PolylineScan::ReferenceCycle) return messages::referenceCycle(look.cycle, srcPath);
+    return messages::tooManyReferences(srcPath);
 }
 
 // Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
 // by a block reference; the LINE, ARC and CIRCLE entities before it are read
 // as the conversion reads them, so a drawing too large is refused here too.
-PolylineScan holdsPolyline(const ConversionOptions& options, std::string_view content) {
-    PolylineScan scan = PolylineScan::TooLarge;
+PolylineLook holdsPolyline(const ConversionOptions& options, std::string_view content) {
+    PolylineLook look;
     try {
         // A reading of its own: nothing of it reaches the conversion.
-        scan = scanForPolyline(*Workspace::forRun(options), content);
+        const auto ws = Workspace::forRun(options);
+        look.scan = scanForPolyline(*ws, content);
+        look.cycle = ws->referenceCycle;
     } catch (const DrawingTooLarge&) {
     } catch (const std::bad_alloc&) {
     }
-    return scan;
+    return look;
 }
 
 // A ".dxf" drawing: refused unless it is text, may be written and holds a
@@ -96,11 +115,11 @@ std::optional<SelectionOutcome> checkAndBackUp(const ConversionOptions& options,
         return SelectionOutcome::FileFault;
     }
     if (const int refusal = writeRefusal(srcPath)) return refuse(messages::cannotWrite(srcPath, refusal));
-    const PolylineScan scan = holdsPolyline(options, content);
+    const PolylineLook look = holdsPolyline(options, content);
+    const PolylineScan scan = look.scan;
     // The conversion would refuse it: no backup for a drawing that cannot be converted.
-    if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
-        tk.messageBox(scan == PolylineScan::TooLarge ? messages::tooLarge(srcPath) : messages::tooManyReferences(srcPath),
-                      messages::kReadFaultTitle);
+    if (scan != PolylineScan::Found && scan != PolylineScan::None) {
+        tk.messageBox(refusal(look, srcPath), messages::kReadFaultTitle);
         return SelectionOutcome::FileFault;
     }
     if (scan == PolylineScan::None) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -277,6 +278,12 @@ int convertAll(const Arguments& args) {
             status = convertOne(args, drawing, boxes, tk, store, several ? drawing + ": " : "", report);
         } catch (const ProgramEnd&) {
             status = kProgramEnded;
+        } catch (const std::bad_alloc&) {
+            // Out of memory outside the run (the selection's copy, the
+            // report): this drawing is refused, its backup removed on the way
+            // out, and the next one goes on.
+            tk.messageBox(messages::tooLarge(drawing), messages::kReadFaultTitle, MessageButtons::Ok);
+            status = kBadUsageOrFile;
         }
         worst = std::max(worst, status);
     }

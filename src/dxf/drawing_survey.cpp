@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "dxf/block_scales.h"
+#include "model/plane.h"
 
 namespace arkivo {
 
@@ -42,10 +46,41 @@ bool handleKeyAlready(std::string_view handle) {
     return std::none_of(handle.begin(), handle.end(), [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
 }
 
-std::optional<std::uint64_t> handleValue(std::string_view text) {
+namespace {
+
+// The handle's digits without blanks round it.
+std::string_view handleDigits(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+bool hexDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+}
+
+// A handle of hexadecimal digits whose value does not fit 64 bits.
+bool beyondRange(std::string_view text) {
+    const std::string_view digits = handleDigits(text);
+    return hexDigits(digits) && !handleValue(digits);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> DrawingSurvey::freeHandles(std::uint64_t count) const {
+    constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+    if (handleBeyondRange || largestHandle == kLast) return std::nullopt;
+    const std::uint64_t first = std::max(handSeed, largestHandle + 1);
+    if (count > kLast - first) return std::nullopt;
+    return first;
+}
+
+std::optional<std::uint64_t> handleValue(std::string_view text) {
+    text = handleDigits(text);
+    if (text.empty()) return std::nullopt;
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 16) return std::nullopt;
     std::uint64_t v = 0;
     for (char c : text) {
@@ -75,43 +110,6 @@ std::string handleText(std::uint64_t value) {
 
 namespace {
 
-// A block reference met in the ENTITIES section (container empty) or in a
-// block definition.
-struct Reference {
-    std::string container;
-    std::string block;
-    double scale = 1;  // the larger of |x scale| and |y scale|
-    double scaleX = 1, scaleY = 1;
-};
-
-// Deepest nesting followed: a reference deeper than this draws nothing.
-constexpr int kMaxLevel = 16;
-
-// A block drawn inside another is drawn at the product of both scales; the
-// largest over every way it is drawn.
-std::map<std::string, double, std::less<>> largestScales(const std::vector<Reference>& refs) {
-    std::map<std::string, double, std::less<>> scales;
-    for (int level = 0; level < kMaxLevel; ++level) {
-        bool grew = false;
-        for (const Reference& r : refs) {
-            double outer = 1;
-            if (!r.container.empty()) {
-                const auto it = scales.find(r.container);
-                if (it == scales.end()) continue;
-                outer = it->second;
-            }
-            const double s = r.scale * outer;
-            auto [it, made] = scales.try_emplace(r.block, s);
-            if (made || s > it->second) {
-                it->second = s;
-                grew = true;
-            }
-        }
-        if (!grew) break;
-    }
-    return scales;
-}
-
 class Surveyor {
 public:
     explicit Surveyor(DrawingSurvey& s) : s_(s) {}
@@ -120,6 +118,11 @@ public:
         const std::string_view before = section_;
         const std::string_view section = section_ = sections_.take(p);
         blocks_.take(p, section == "BLOCKS");
+        // The first definition of a name is the one drawn.
+        if (blocks_.inBody() && blocks_.name().data() != lastDefinition_.data()) {
+            lastDefinition_ = blocks_.name();
+            definitions_.try_emplace(lastDefinition_, lastDefinition_);
+        }
         if (before == "HEADER" && section.empty()) s_.headerEnd = p.start;
         if (section == "HEADER") {
             header(p);
@@ -127,8 +130,11 @@ public:
         }
         if (p.code == 5 || p.code == 105) {
             if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
+            else if (beyondRange(p.value)) s_.handleBeyondRange = true;
         } else if (pointerCode(p.code)) {
             countPointer(p.value);
+            // A new entity taking a handle a pointer names would be named by it.
+            if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
         }
         reference(p, section == "ENTITIES" || blocks_.inBody());
         if (section == "OBJECTS") object(p);
@@ -136,7 +142,11 @@ public:
 
     void finish() {
         endReference();
-        s_.blockScale = largestScales(refs_);
+        BlockNesting nesting = nestBlocks(refs_);
+        s_.blockScale = std::move(nesting.largestScale);
+        // Named as its definition names it, as the drawing of references does.
+        const auto defined = definitions_.find(nesting.cycle);
+        s_.referenceCycle = defined != definitions_.end() ? std::string(defined->second) : nesting.cycle;
     }
 
 private:
@@ -160,6 +170,7 @@ private:
         if (variable_ == "$HANDSEED" && p.code == 5) {
             s_.handSeedLine.emplace(p.valueStart, p.end);
             s_.handSeed = handleValue(p.value).value_or(0);
+            if (beyondRange(p.value)) s_.handleBeyondRange = true;
         }
         variable_ = {};
     }
@@ -183,23 +194,31 @@ private:
             endReference();
             if (drawn && p.value == "INSERT") {
                 open_ = true;
-                ref_ = Reference{};
+                ref_ = BlockReference{};
+                scaleX_ = scaleY_ = 1;
+                columns_ = rows_ = 1;
+                extrusion_ = Extrusion{};
                 if (blocks_.inBody()) ref_.container = std::string(blocks_.name());
             }
             return;
         }
         if (!open_) return;
         if (p.code == 2) ref_.block = std::string(p.value);
-        if (p.code == 41) ref_.scaleX = readNumber(p.value);
-        if (p.code == 42) ref_.scaleY = readNumber(p.value);
+        if (p.code == 41) scaleX_ = readNumber(p.value);
+        if (p.code == 42) scaleY_ = readNumber(p.value);
+        if (p.code == 70) columns_ = readInt16(p.value);
+        if (p.code == 71) rows_ = readInt16(p.value);
+        if (p.code >= 210 && p.code <= 230) extrusion_.take(p.code, readNumber(p.value));
     }
 
     void endReference() {
         if (!open_) return;
         open_ = false;
-        ref_.scale = std::max(std::abs(ref_.scaleX), std::abs(ref_.scaleY));
-        // A reference of scale 0 draws nothing.
-        if (ref_.scaleX != 0 && ref_.scaleY != 0) refs_.push_back(std::move(ref_));
+        ref_.scale = std::max(std::abs(scaleX_), std::abs(scaleY_));
+        // As the drawing of references: one of scale 0, without cells or
+        // in a tilted plane draws nothing.
+        if (scaleX_ != 0 && scaleY_ != 0 && columns_ > 0 && rows_ > 0 && extrusion_.plane() != Plane::Tilted)
+            refs_.push_back(std::move(ref_));
     }
 
     DrawingSurvey& s_;
@@ -208,11 +227,16 @@ private:
     BlockTracker blocks_;
     std::string_view variable_;
     bool open_ = false;
-    Reference ref_;
+    BlockReference ref_;
+    double scaleX_ = 1, scaleY_ = 1;
+    int columns_ = 1, rows_ = 1;
+    Extrusion extrusion_;
+    std::string_view lastDefinition_;
+    std::map<std::string_view, std::string_view, BlockNameLess> definitions_;
     std::string objectHandle_;
     bool inGroup_ = false;
     bool ownerTaken_ = false;
-    std::vector<Reference> refs_;
+    std::vector<BlockReference> refs_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dxf/block_names.h"
 #include "dxf/pair_walk.h"
 
 namespace arkivo {
@@ -50,7 +51,9 @@ struct DrawingSurvey {
     std::uint64_t handSeed = 0;
     // Where the header's ENDSEC code line starts, for a $HANDSEED it lacks.
     std::optional<std::size_t> headerEnd;
-    std::uint64_t largestHandle = 0;  // of every group 5 and 105
+    std::uint64_t largestHandle = 0;  // of every group 5 and 105, and every pointer's
+    // A handle or $HANDSEED of more than 64 bits: no handle above it is known.
+    bool handleBeyondRange = false;
     // Pointer pairs (groups 320 to 369, 390 to 399, 480, 481, 1005) by the
     // handle they name, in capitals.
     HandleCounts pointers;
@@ -58,15 +61,21 @@ struct DrawingSurvey {
     // both in capitals: an entity's extension dictionary names it so.
     std::unordered_map<std::string, std::string> objectOwner;
     // The largest |x or y scale| each block is drawn at, nested references
-    // multiplied out; blocks no reference draws are absent.
-    std::map<std::string, double, std::less<>> blockScale;
+    // multiplied out, by name in any capitals; blocks no reference draws are
+    // absent.
+    std::map<std::string, double, BlockNameLess> blockScale;
+    // The block that references draw inside itself, which refuses the
+    // drawing; empty when none.
+    std::string referenceCycle;
 
     // AC1012 and later write handles, owners and subclass markers; older
     // drawings write handles only when $HANDLING says so.
     bool subclassMarkers() const { return version >= "AC1012"; }
     bool usesHandles() const { return subclassMarkers() || handling; }
-    // The first handle a new entity may take.
-    std::uint64_t firstFreeHandle() const { return std::max(handSeed, largestHandle + 1); }
+    // The first of `count` new handles, above every handle in use and
+    // $HANDSEED, with the $HANDSEED that follows them still in 64 bits;
+    // nullopt when there is no such room.
+    std::optional<std::uint64_t> freeHandles(std::uint64_t count) const;
 };
 
 DrawingSurvey surveyDrawing(std::string_view text);
@@ -83,7 +92,8 @@ std::string handleKey(std::string_view handle);
 // True when the text is a key already: no small letters, no blanks.
 bool handleKeyAlready(std::string_view handle);
 
-// A handle's hexadecimal value; nullopt when it is none.
+// A handle's hexadecimal value; nullopt when it is none or needs more than
+// 64 bits (leading zeros apart).
 std::optional<std::uint64_t> handleValue(std::string_view text);
 
 // Upper-case hexadecimal, without leading zeros.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <new>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -329,7 +330,12 @@ std::optional<FileStamp> stampOf(const std::string& path) {
 
 FileRead loadFile(const std::string& path) {
     struct stat st {};
-    return readRegular(path, st);
+    try {
+        return readRegular(path, st);
+    } catch (const std::bad_alloc&) {
+        // A drawing larger than the memory there is: a read fault with its reason.
+        return {std::nullopt, ENOMEM};
+    }
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) { return loadFile(path).content; }

@@ -52,6 +52,10 @@ struct KeptDrawing::Pass {
                 continue;
             }
             const PolylineFacts f = readPolylineFacts(k.text_, p.end, lw);
+            // A drawing that ends inside one of its polylines is cut: the run
+            // refuses it in this form as in the other.
+            if (inEntities && !f.finished && f.end == k.text_.size() && (!lw || ws.lwpolylineToo))
+                ws.sourceCut = true;
             const char* reason = whyKept(f, !inEntities && blocks.anonymous());
             if (!reason) reason = convertOne(p, f, block);
             if (reason) {
@@ -71,8 +75,14 @@ struct KeptDrawing::Pass {
         settlePolylineKind(ws, f.flags, f.extrusion);
         if (!ws.polylineIsPath) return kept::kNotFlat;
         ++paths;
+        // Lines and arcs lie at one height.
+        if (!f.level) return kept::kNotLevel;
         // Lines and arcs have no width: the drawing would lose it.
         if (f.width) return kept::kWidth;
+        // The entities replacing it would carry neither: its data would be
+        // lost, its dictionary left to an owner that is gone.
+        if (f.extendedData) return kept::kExtendedData;
+        if (!f.dictionaries.empty() || f.partDictionary) return kept::kExtensionDictionary;
         // A group, an associative hatch or a draw order names it: replaced,
         // they would name nothing.
         if (referenced(f)) return kept::kReferenced;
@@ -153,8 +163,13 @@ struct KeptDrawing::Pass {
             return false;
         }
         ++paths;
-        if (referenced(f)) {
-            if (noteCurve) noteCurve(name, kept::kReferenced);
+        // As for a polyline: what its new entities could not carry or would leave naming nothing.
+        reason = f.extendedData                                    ? kept::kExtendedData
+                 : !f.dictionaries.empty() || f.partDictionary ? kept::kExtensionDictionary
+                 : referenced(f)                                   ? kept::kReferenced
+                                                                   : nullptr;
+        if (reason) {
+            if (noteCurve) noteCurve(name, reason);
             return false;
         }
         ws.polylineOutput.clear();
@@ -177,6 +192,9 @@ int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineCon
     survey_ = surveyDrawing(text);
     replaced_.clear();
     carried_ = 0;
+    // The other form refuses such a drawing as it draws it: so does this one.
+    ws.referenceCycle = survey_.referenceCycle;
+    if (!ws.referenceCycle.empty()) return 0;
     Pass pass{*this, ws, convert, kept, curves, keptCurve};
     pass.run();
     return pass.paths;
@@ -204,13 +222,15 @@ struct Edit {
 
 }  // namespace
 
-std::string KeptDrawing::output() const {
+std::optional<std::string> KeptDrawing::output() const {
     std::vector<Edit> edits;
     std::size_t made = 0;
     for (const Replaced& r : replaced_) made += r.shapes.size();
     std::optional<std::uint64_t> handle;
-    if (survey_.usesHandles()) handle = survey_.firstFreeHandle();
-    if (handle && made > 0) {
+    if (survey_.usesHandles() && made > 0) {
+        // Counted on past the last handle, they would wrap round onto handles in use.
+        handle = survey_.freeHandles(made);
+        if (!handle) return std::nullopt;
         const std::string seed = handleText(*handle + made) + "\r\n";
         if (survey_.handSeedLine)
             edits.push_back({survey_.handSeedLine->first, survey_.handSeedLine->second, seed});

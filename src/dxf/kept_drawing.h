@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,10 @@ using KeptCurve = std::function<void(std::string_view name, std::string_view rea
 namespace kept {
 inline constexpr const char* kLwpolyline = "LWPOLYLINE";  // while that option is off
 inline constexpr const char* kNotFlat = "mesh or tilted";
+inline constexpr const char* kNotLevel = "3D, not at one height";
 inline constexpr const char* kWidth = "width";
+inline constexpr const char* kExtendedData = "extended data";
+inline constexpr const char* kExtensionDictionary = "extension dictionary";
 inline constexpr const char* kReferenced = "referenced";
 inline constexpr const char* kAnonymousBlock = "anonymous block";
 inline constexpr const char* kUnfinished = "unfinished";
@@ -47,8 +51,10 @@ public:
                 const KeptCurve& keptCurve = {});
 
     // The drawing with the polylines of the last pass replaced; new handles
-    // are counted up from $HANDSEED, which is raised past the last.
-    std::string output() const;
+    // are counted up from $HANDSEED, which is raised past the last. Nullopt
+    // when the drawing has no room for them: no handle is left above the
+    // largest in use and $HANDSEED.
+    std::optional<std::string> output() const;
 
     // Entities of the ENTITIES section copied as they were in the last pass.
     long carried() const { return carried_; }

@@ -23,16 +23,31 @@ public:
 
     // False once the polyline has ended.
     bool take(const Pair& p) {
-        if (p.code == 0) return name(p);
+        if (p.code == 0) {
+            group_ = {};
+            return name(p);
+        }
         if (pointerCode(p.code)) pointers_.push_back(p.value);
         if (!f_.curve && (p.code == 40 || p.code == 41 || (f_.lw && p.code == 43)))
             f_.width = f_.width || readNumber(p.value) != 0;
+        if (p.code == 1001) f_.extendedData = true;
+        if (p.code == 102) group_ = p.value.starts_with('{') ? p.value : std::string_view();
         if (at_ == At::Own) own(p);
+        if (at_ != At::Own && p.code == 360 && group_ == "{ACAD_XDICTIONARY") f_.partDictionary = true;
+        if (at_ == At::Vertex && p.code == 30) height_ = readNumber(p.value);
         return true;
     }
 
     // `stopped` when a code 0 ended it, else the text did at `end`.
     void finish(bool stopped, std::size_t end) {
+        endVertex();
+        // A 3D polyline's vertices are world points: its entities stand at
+        // their height, in the world's plane.
+        if ((f_.flags & 8) != 0 && !f_.lw) {
+            if (heights_ > 0) f_.elevation = firstHeight_;
+            f_.extrusion = Extrusion{};
+            f_.level = !heightsDiffer_;
+        }
         if (!stopped) {
             f_.end = f_.endName = end;
             // A sequence end needs nothing after it; an LWPOLYLINE needs the
@@ -53,24 +68,30 @@ private:
     bool name(const Pair& p) {
         if (f_.lw || f_.curve || at_ == At::SeqEnd) {
             f_.finished = true;
-        } else if (p.value == "ENDSEC" || p.value == "ENDBLK") {
-            // Cut short: the section or block ends first.
-        } else {
-            // As the reader of polylines: other names are passed over.
-            if (p.value == "VERTEX") at_ = At::Vertex;
-            if (p.value == "SEQEND") at_ = At::SeqEnd;
+        } else if (p.value == "VERTEX" || p.value == "SEQEND") {
+            endVertex();
+            at_ = p.value == "VERTEX" ? At::Vertex : At::SeqEnd;
             return true;
         }
+        // Else cut short, as the reader of polylines cuts it: its section or
+        // block ends first, or another entity starts in its place.
         f_.end = p.start;
         f_.endName = p.valueStart;
         return false;
     }
 
+    // A vertex without a group 30 lies at height 0.
+    void endVertex() {
+        if (at_ != At::Vertex) return;
+        if (heights_++ == 0)
+            firstHeight_ = height_;
+        else if (height_ != firstHeight_)
+            heightsDiffer_ = true;
+        height_ = 0;
+    }
+
     void own(const Pair& p) {
-        if (p.code == 102) {
-            group_ = p.value.starts_with('{') ? p.value : std::string_view();
-            return;
-        }
+        if (p.code == 102) return;
         if (p.code == 360 && group_ == "{ACAD_XDICTIONARY") f_.dictionaries.push_back(handleKey(p.value));
         if (p.code == 5 && f_.handle.empty()) f_.handle = std::string(p.value);
         if (p.code == 330 && group_.empty() && f_.owner.empty()) f_.owner = std::string(p.value);
@@ -90,6 +111,10 @@ private:
     At at_ = At::Own;
     std::string_view group_;  // the 102 group it stands in
     std::vector<std::string_view> pointers_;
+    double height_ = 0;  // of the vertex being read
+    double firstHeight_ = 0;
+    long heights_ = 0;  // vertices read
+    bool heightsDiffer_ = false;
 };
 
 void line(std::string& out, std::string_view text) {

@@ -31,9 +31,17 @@ struct PolylineFacts {
     std::string owner;   // group 330 outside a 102 group
     // The properties the new entities take, as written, the first of each code.
     std::vector<std::pair<int, std::string>> properties;
-    double elevation = 0;  // POLYLINE group 30, LWPOLYLINE group 38
+    // POLYLINE group 30, LWPOLYLINE group 38; for a 3D polyline the height
+    // its vertices share, in the world's plane.
+    double elevation = 0;
     std::int16_t flags = 0;
     Extrusion extrusion;
+    // False for a 3D polyline whose vertices lie at more than one height.
+    bool level = true;
+    // Extended data (group 1001 on) on it or on any of its entities.
+    bool extendedData = false;
+    // An extension dictionary on one of its vertices or its sequence end.
+    bool partDictionary = false;
     bool width = false;  // a width other than 0 on it or a vertex
     // Pointer pairs within its own entities naming its own handle: its
     // vertices and sequence end name it as their owner.
@@ -44,8 +52,9 @@ struct PolylineFacts {
 };
 
 // Reads the polyline whose name line ends at `afterName`, up to the code 0
-// that follows its SEQEND (POLYLINE) or its last pair (LWPOLYLINE). An ENDSEC
-// or ENDBLK before that leaves it unfinished.
+// that follows its SEQEND (POLYLINE) or its last pair (LWPOLYLINE). Any name
+// other than VERTEX and SEQEND before that (the end of its section or block,
+// another entity) leaves it unfinished, ending where that name stands.
 PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bool lw);
 // The same for a SPLINE or ELLIPSE, up to the code 0 that ends it; its
 // elevation is left for the caller, who knows its points.

@@ -217,6 +217,8 @@ struct PolylineReading {
     // Block references of the ENTITIES section met in this pass.
     long referencesMet = 0;
     bool tooManyReferences = false;
+    // The block met inside itself, which refuses the drawing; empty when none.
+    std::string referenceCycle;
     // A vertex of the polyline being read had a non-zero bulge.
     bool polylineCurved = false;
     // The polyline just read was left out: its block reference would have

@@ -286,6 +286,7 @@ struct Sample {
     double t = 0;
     double distance = 0;
     std::int64_t near = 0;
+    PathPoint at;
 };
 
 // The farthest point of `path` from `target`, found into `worst`.
@@ -308,11 +309,14 @@ public:
             // long or too far out for its numbers to part): the interval's bound
             // stands for it, so that nothing is understated.
             const bool spent = ++steps_ > kMostSteps;
-            if (!(length > limits_.resolution) || spent) {
-                if (limits_.strict || spent) worst_.distance = std::max(worst_.distance, most);
+            const double middle = (a.t + b.t) / 2;
+            // No parameter between its ends: the numbers cannot part it.
+            const bool whole = !(middle > a.t && middle < b.t);
+            if (!(length > limits_.resolution) || spent || whole) {
+                if (limits_.strict || spent || whole) worst_.distance = std::max(worst_.distance, most);
                 continue;
             }
-            const Sample m = sample((a.t + b.t) / 2);
+            const Sample m = sample(middle);
             open.push_back({a, m});
             open.push_back({m, b});
         }
@@ -329,6 +333,10 @@ private:
     // path's length; along a straight path from a straight target, the
     // distance is convex and the ends are the farthest.
     double bound(const Sample& a, const Sample& b, double length) const {
+        // Ends that round to one point: what lies between them is nearer to
+        // it than the coordinates' own rounding, and so is its distance.
+        if (a.at.x == b.at.x && a.at.y == b.at.y && (!path_.arc || std::abs(path_.sweep) * (b.t - a.t) < kPi / 4))
+            return std::max(a.distance, b.distance);
         const double lipschitz = (a.distance + b.distance + length) / 2;
         if (a.near != b.near) return lipschitz;
         if (!path_.arc && target_.isLine(a.near)) return std::min(lipschitz, std::max(a.distance, b.distance));
@@ -345,7 +353,7 @@ private:
             worst_ = {std::isnan(near.distance) ? kInfinite : near.distance, p, onOutput_, index_,
                       end && !onOutput_, index_ + (t == 1 ? 1 : 0)};
         }
-        return {t, std::isnan(near.distance) ? kInfinite : near.distance, near.index};
+        return {t, std::isnan(near.distance) ? kInfinite : near.distance, near.index, p};
     }
 
     static constexpr std::int64_t kMostSteps = std::int64_t{1} << 20;

@@ -87,9 +87,22 @@ bool adjusted(const ViewRow& now, const ViewRow& loaded) {
            now[col::kEndAngle] != loaded[col::kEndAngle];
 }
 
+constexpr const char* kCannotWriteAdjustment = "修正した円弧をファイルに書き込めません。";
+// Why the adjustments cannot be written into a file in the kept form.
+constexpr const char* kFileChanged = "読み込んだ後にファイルが変更されています。";
+constexpr const char* kPlacedArc = "ブロック参照で描かれた円弧です。";
+constexpr const char* kOtherPlane = "図面と異なる平面の円弧です。";
+
+// The kept file with the adjustments in it, or why they cannot be written
+// (then nothing is).
+struct KeptRewrite {
+    std::string text;
+    const char* fault = nullptr;
+};
+
 // A file in the kept form with the adjusted arcs rewritten in it: only the
 // values of their centre, radius and angles change; every other line stays.
-std::string keptCorrected(const ViewerState& vs, const std::string& text) {
+KeptRewrite keptCorrected(const ViewerState& vs, const std::string& text) {
     const std::vector<FileArc> arcs = fileArcs(vs.session, text);
     std::vector<std::int64_t> rows;
     for (std::int64_t i = 0; i < vs.rowCount; ++i) {
@@ -97,16 +110,18 @@ std::string keptCorrected(const ViewerState& vs, const std::string& text) {
         if (r[col::kKind] == kArcRow && r[col::kFromBackup] == 0) rows.push_back(i);
     }
     // The file is no longer what was loaded: nothing can be matched.
-    if (rows.size() != arcs.size()) return text;
+    if (rows.size() != arcs.size()) return {{}, kFileChanged};
     const double margin = 20.0 * vs.marginSteps;
     std::string out;
     std::size_t at = 0;
     for (std::size_t k = 0; k < arcs.size(); ++k) {
         const ViewRow& r = vs.row(rows[k]);
-        // A block's arc is drawn at every reference: it is not written back.
-        if (arcs[k].placed || !adjusted(r, arcs[k].loaded)) continue;
+        if (!adjusted(r, arcs[k].loaded)) continue;
+        // A block's arc is drawn at every reference, in the block's own coordinates.
+        if (arcs[k].placed) return {{}, kPlacedArc};
         const auto lines = arcValueLines(text, arcs[k].after);
-        if (lines.empty() || arcs[k].after < at) continue;
+        if (lines.empty()) return {{}, kOtherPlane};
+        if (arcs[k].after < at) return {{}, kFileChanged};
         double start = r[col::kStartAngle] * 180 / kPi;
         if (start < 0) start += 360;
         const double values[5] = {r[col::kCx] + static_cast<double>(vs.originX) - margin,
@@ -121,7 +136,7 @@ std::string keptCorrected(const ViewerState& vs, const std::string& text) {
         }
     }
     out.append(text, at);
-    return out;
+    return {std::move(out)};
 }
 
 }  // namespace
@@ -160,7 +175,11 @@ CorrectedWrite writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore&
     appendHeader(header);
     const FileRead current = loadFile(path);
     const bool kept = current.content && !current.content->starts_with(header);
-    const FileWrite written = writeFile(path, kept ? keptCorrected(vs, *current.content) : correctedDrawing(vs));
+    KeptRewrite rewrite;
+    if (kept) rewrite = keptCorrected(vs, *current.content);
+    if (rewrite.fault)
+        return {{{std::string(kCannotWriteAdjustment) + "\n" + path + "\n" + rewrite.fault, messages::kWriteFaultTitle}}};
+    const FileWrite written = writeFile(path, kept ? std::move(rewrite.text) : correctedDrawing(vs));
     if (written.stamp) rememberWritten(store, *written.stamp);
     if (written.error != 0) return {{{messages::cannotWrite(path, written.error), messages::kWriteFaultTitle}}};
     remarkRows(vs);

@@ -24,7 +24,10 @@ struct CorrectedWrite {
 
 // Writes correctedDrawing to correctedPath, remembering it in `store` among
 // the files the program wrote, and draws the re-marked rows; a path that
-// cannot be written is left as it was, and the table is not changed.
+// cannot be written is left as it was, and the table is not changed. A file
+// that keeps the rest of its drawing gets the adjusted arcs in place; where
+// one cannot be (drawn by a block reference, in another plane, or the file
+// changed since it was loaded) nothing is written and the message says why.
 [[nodiscard]] CorrectedWrite writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store);
 
 }  // namespace arkivo

@@ -333,6 +333,8 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
     ws.placements.clear();
     curves.addRows(vs);
     if (ws.tooManyReferences) notices.push_back({messages::tooManyReferences(path), messages::kReadFaultTitle});
+    if (!ws.referenceCycle.empty())
+        notices.push_back({messages::referenceCycle(ws.referenceCycle, path), messages::kReadFaultTitle});
 }
 
 }  // namespace
@@ -436,11 +438,14 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
     if (hasVertices) {
         while (!ws.seqEndRead && !in.atEnd()) {
             // The section ended inside the polyline: it adds nothing, and
-            // nothing after it belongs to the drawing.
-            if (readOneVertex(vs, in) == VertexEnd::EndSec) {
+            // nothing after it belongs to the drawing. Another entity that
+            // starts inside it ends it unfinished, and is read as it stands.
+            const VertexEnd end = readOneVertex(vs, in);
+            if (end == VertexEnd::EndSec) {
                 in.skipToEnd();
                 break;
             }
+            if (end == VertexEnd::OtherEntity) break;
         }
         if (ws.seqEndRead && polylineDrawable(ws)) addPolylineSegments(vs);
     }

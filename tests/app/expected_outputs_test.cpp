@@ -67,7 +67,9 @@ const char* outcomeName(RunOutcome o) {
         case RunOutcome::WriteFailed: return "write failed";
         case RunOutcome::SourceCut: return "source cut";
         case RunOutcome::TooManyReferences: return "too many references";
+        case RunOutcome::ReferenceCycle: return "reference cycle";
         case RunOutcome::TooLarge: return "too large";
+        case RunOutcome::NoHandleLeft: return "no handle left";
     }
     return "?";
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_text.h"
 #include "files.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -77,10 +78,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 struct two_way_check : ::testing::TestWithParam<Case> {};
 
-TEST_P(two_way_check, keeps_within_the_limit_both_ways) {
-    const Mode& mode = *GetParam().mode;
-    test::TempDir dir;
-    fs::copy_file(GetParam().drawing, dir.file("drawing.dxf"));
+// drawing.dxf in `dir`, converted in `mode` and checked; false when it held
+// no polyline.
+bool convertedWithinBothWays(const Mode& mode, const test::TempDir& dir) {
     std::vector<std::string> args = mode.options;
     args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
     const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
@@ -88,9 +88,10 @@ TEST_P(two_way_check, keeps_within_the_limit_both_ways) {
     if (run.status == 1) {
         EXPECT_NE(run.err.find("ポリラインがありません。"), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
-        return;
+        return false;
     }
-    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (run.status != 0) return true;
 
     const double step = mode.limit / 10;
     std::string cmd = "/usr/bin/python3 " +
@@ -103,6 +104,25 @@ TEST_P(two_way_check, keeps_within_the_limit_both_ways) {
     const std::string said = test::readFile(dir.file("check"));
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said.find("polylines"), 0u) << said;
+    return true;
+}
+
+TEST_P(two_way_check, keeps_within_the_limit_both_ways) {
+    test::TempDir dir;
+    fs::copy_file(GetParam().drawing, dir.file("drawing.dxf"));
+    convertedWithinBothWays(*GetParam().mode, dir);
+}
+
+// A vertex repeated where only the second copy bulges a quarter turn: the
+// arc it carries is part of the path, and the output keeps to it.
+TEST(two_way_measure, a_repeated_vertex_keeps_the_arc_its_second_copy_carries) {
+    test::TempDir dir;
+    dir.write("drawing.dxf", test::drawing(test::polylineEntity(
+                                 {{"0", "0"}, {"10", "0"}, {"10", "0", "0.414213562373095"}, {"20", "10"}, {"20", "20"}})));
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        EXPECT_TRUE(convertedWithinBothWays(mode, dir));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(shared_drawings, two_way_check, ::testing::ValuesIn(cases()), caseName);

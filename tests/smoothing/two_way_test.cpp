@@ -2,10 +2,12 @@
 // ways, against values worked out by hand; and the fit that keeps within it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "model/single.h"
 #include "smoothing/fitter.h"
 #include "smoothing/two_way.h"
 
@@ -29,6 +31,30 @@ std::vector<V> sampledArc(double r, double fromDeg, double toDeg, int steps) {
         v.push_back({r * std::cos(a), r * std::sin(a)});
     }
     return v;
+}
+
+// Far out, where two output lines meet, the numbers cannot part the
+// source's points: what lies between points that round to one is as far as
+// they are. The walk settles there at once, where it used to split what
+// cannot be split until its step budget ran out, about a second a segment.
+TEST(two_way, a_path_too_far_out_for_its_numbers_to_part_is_measured_without_delay) {
+    std::vector<Trace> source, output;
+    std::vector<std::int64_t> sourceOf;
+    double far = 1e78;
+    // Each farther out than the last, so that none settles by the one before.
+    for (int k = 0; k < 8; ++k) {
+        far *= 100;
+        const double y = 10.0 * k, joint = far - far * 1e-14;
+        source.push_back(bulgeTrace(far, y, 0, y, 0));
+        output.push_back(shapeTrace({Shape::Line, {far, y, joint, y, 0}}));
+        output.push_back(shapeTrace({Shape::Line, {joint, y, 0, y, 0}}));
+        sourceOf.insert(sourceOf.end(), {k, k});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const Farthest f = farthestBothWays(source, output, sourceOf, 1e-4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // Within the rounding of numbers this large.
+    EXPECT_LE(f.distance, far * 1e-15);
 }
 
 TEST(two_way, distance_both_ways_with_its_place_and_side) {
@@ -168,6 +194,33 @@ TEST(fitter, writes_no_arc_at_or_above_the_line_radius) {
     const auto arcsAllowed = fitStretch(bow, {0.05, 10000});
     ASSERT_EQ(arcsAllowed.size(), 1u);
     EXPECT_EQ(arcsAllowed[0].shape.kind, Shape::Arc);
+}
+
+// The fewest fit's search: one piece wherever one holds, however many
+// segments it spans; past the line radius the chord where it keeps within,
+// else an arc held just under the line radius.
+TEST(fitter, the_fewest_fit_takes_one_piece_where_one_holds) {
+    const FitLimits fewest{.deviation = 0.05, .lineRadius = 1000, .lookBack = true, .thorough = true};
+    const struct {
+        const char* what;
+        std::vector<Trace> stretch;
+        Shape::Kind kind;
+    } cases[] = {
+        {"an arc of 300 segments", path(sampledArc(40, 0, 270, 300)), Shape::Arc},
+        // Radius 5000 over a 20 mm chord: a sagitta of 0.01.
+        {"a bow its chord holds", path(sampledArc(5000, 89.885408, 90.114592, 20)), Shape::Line},
+        // Radius 1500 over a 30 mm chord: the chord strays 0.075, an arc of
+        // radius 1000 0.0375.
+        {"a bow an arc at the line radius holds", path(sampledArc(1500, 89.427032, 90.572968, 30)), Shape::Arc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fit = fitStretch(c.stretch, fewest);
+        EXPECT_EQ(fit.size(), 1u);
+        EXPECT_EQ(fit.at(0).shape.kind, c.kind);
+        if (c.kind == Shape::Arc) EXPECT_LT(toSingle(fit[0].shape.values[2]), 1000.0f);
+        expectFitHolds(c.stretch, fit, 0.05);
+    }
 }
 
 TEST(fitter, closes_a_sampled_circle_as_one_circle_and_a_square_as_its_edges) {

@@ -11,7 +11,6 @@ try:
 except ImportError:
     sys.exit(3)
 
-MAX_LEVEL = 16
 DOC = None
 
 
@@ -66,14 +65,12 @@ def world_arc(e):
     return c.x, c.y, start, end
 
 
-def placed(insert, level, out):
-    if level > MAX_LEVEL:
-        return
+def placed(insert, out):
     for cell in cells(insert):
         for e in virtual(cell):
             kind = e.dxftype()
             if kind == "INSERT":
-                placed(e, level + 1, out)
+                placed(e, out)
             elif kind == "LINE":
                 s, t = e.dxf.start, e.dxf.end
                 out.append(f"LINE {s.x!r} {s.y!r} {t.x!r} {t.y!r}")
@@ -84,12 +81,14 @@ def placed(insert, level, out):
                 x, y = world_circle(e)
                 out.append(f"CIRCLE {x!r} {y!r} {e.dxf.radius!r}")
             elif kind == "POLYLINE":
-                # Consecutive equal vertices count once, as the reader counts them.
+                # Consecutive equal vertices count once, as the reader counts
+                # them, with the bulge of the copy read last.
                 points, last = [], None
                 for v in e.vertices:
                     p = v.dxf.location
-                    if last is None or (p.x, p.y) != last:
-                        points.append(f"{p.x!r},{p.y!r},{v.dxf.get('bulge', 0.0)!r}")
+                    if last is not None and (p.x, p.y) == last:
+                        points.pop()
+                    points.append(f"{p.x!r},{p.y!r},{v.dxf.get('bulge', 0.0)!r}")
                     last = (p.x, p.y)
                 out.append("POLYLINE " + " ".join(points))
 
@@ -113,7 +112,7 @@ def main():
     DOC = doc
     out = []
     for insert in doc.modelspace().query("INSERT"):
-        placed(insert, 1, out)
+        placed(insert, out)
     print("\n".join(out))
 
 

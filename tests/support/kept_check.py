@@ -2,7 +2,8 @@
 #   kept_check.py <source> <output> <report.json>
 # Prints one line per fault and then "DONE <converted polylines> <new entities>".
 # - ezdxf reads the output strictly wherever it reads the source so, and its
-#   audit finds no more errors in the output than in the source;
+#   audit finds no error and fixes nothing in the output that it does not in
+#   the source;
 # - outside the replaced polylines every line is the source's (line ends
 #   apart), but for the value of $HANDSEED;
 # - each replaced POLYLINE (to its SEQEND) or LWPOLYLINE, and each replaced
@@ -10,6 +11,7 @@
 #   report counts, whose handles are new, unique and below the new $HANDSEED.
 import difflib
 import json
+import re
 import sys
 
 import ezdxf
@@ -35,14 +37,24 @@ def entities(lines):
     return out
 
 
+# An entity of a polyline or curve, or of what replaced it, as audit messages name it:
+# a finding on it is the same finding on the entities in its place.
+PATH_ENTITY = re.compile(r"\b(POLYLINE|LWPOLYLINE|VERTEX|SEQEND|SPLINE|ELLIPSE|LINE|ARC|CIRCLE)\(#[0-9A-Fa-f]+\)")
+
+
+def findings(auditor):
+    """What an audit found and fixed, each as (code, message)."""
+    return {(int(e.code), PATH_ENTITY.sub("<path entity>", e.message)) for e in auditor.errors + auditor.fixes}
+
+
 def read(path):
     try:
-        return True, len(ezdxf.readfile(path).audit().errors)
+        return True, findings(ezdxf.readfile(path).audit())
     except Exception:
         pass
     try:
         doc, _ = recover.readfile(path)
-        return False, len(doc.audit().errors)
+        return False, findings(doc.audit())
     except Exception:
         return False, None
 
@@ -107,8 +119,11 @@ def main(source, output, report):
     out_strict, out_errors = read(output)
     if src_strict and not out_strict:
         faults.append("the strict reader refuses the output")
-    if src_errors is not None and (out_errors is None or out_errors > src_errors):
-        faults.append("audit errors: source %d, output %d" % (src_errors, out_errors))
+    if src_errors is not None and out_errors is None:
+        faults.append("ezdxf cannot read the output")
+    elif src_errors is not None:
+        for code, message in sorted(out_errors - src_errors):
+            faults.append("audit of the output only: %d %s" % (code, message))
     src, out = entities(lines_of(source)), entities(lines_of(output))
     converted, made, handles = compare(src, out, faults)
     drawing = json.load(open(report))["drawings"][0]

@@ -1,16 +1,29 @@
 # Drawings for the tests of the kept output, made and described by ezdxf:
-#   kept_fixture.py make <path> R12|R2000
+#   kept_fixture.py make <path> R12|R2000 [<$HANDSEED>]
+#   kept_fixture.py make-3d <path>
+#   kept_fixture.py make-data <path>
 #   kept_fixture.py make-curves <path>
 #   kept_fixture.py describe <path>
+#   kept_fixture.py entities <path>
 # The drawing: layers "CUT" (red) and "ENGRAVE" (blue), a text on each, a
 # block "RING" whose outline is a polyline of 48 short segments, drawn by two
 # references, a curved polyline of its own in model space, and a hatch (an
-# R12 drawing holds a hatch as an anonymous block with its reference).
-# The curves' drawing (R2000): a SPLINE of its own in model space, dashed in
-# green on "ENGRAVE", and a block "OVAL" holding an ELLIPSE on "CUT", drawn
-# mirrored and at twice its size, and a text.
-# "describe" prints what ezdxf finds, one fact a line.
+# R12 drawing holds a hatch as an anonymous block with its reference); with
+# a $HANDSEED, that value in place of the one ezdxf writes.
+# "make-3d": an R2000 drawing with a ring as a 3D polyline at height 7, the
+# same ring rising from 0 to 9.75, and the curve as a 2D polyline.
+# "make-data": an R2000 drawing with the curve three times: with extended
+# data of an application "ARKIVO_TEST", with an extension dictionary, and
+# with neither.
+# "make-curves": an R2000 drawing with a SPLINE of its own in model space,
+# dashed in green on "ENGRAVE", a block "OVAL" holding an ELLIPSE on "CUT",
+# drawn mirrored and at twice its size, and a text.
+# "describe" prints what ezdxf finds, one fact a line; "entities" one line
+# per model space entity: its type, the height of its points (or their
+# lowest..highest), and
+# "xdata"/"dictionary" where it has them.
 import math
+import re
 import sys
 
 import ezdxf
@@ -22,6 +35,58 @@ def ring(n=48, r=10.0):
 
 def curve():
     return [(40 + 30 * math.cos(math.radians(a)), 30 * math.sin(math.radians(a))) for a in range(0, 91, 3)]
+
+
+def set_handseed(path, seed):
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")
+    text, n = re.subn(r"(\$HANDSEED\r?\n *5\r?\n)[0-9A-Fa-f]+", lambda m: m.group(1) + seed, text)
+    assert n == 1
+    with open(path, "wb") as f:
+        f.write(text.encode("latin-1"))
+
+
+def make_3d(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_polyline3d([(x, y, 7) for x, y in ring()], close=True)
+    rising = ring()
+    msp.add_polyline3d([(x, y, 0.25 * i) for i, (x, y) in enumerate(rising[:40])])
+    msp.add_polyline2d(curve())
+    doc.saveas(path)
+
+
+def make_data(path):
+    doc = ezdxf.new("R2000")
+    doc.appids.new("ARKIVO_TEST")
+    msp = doc.modelspace()
+    msp.add_polyline2d(curve()).set_xdata("ARKIVO_TEST", [(1000, "kept"), (1040, 2.5)])
+    msp.add_polyline2d(curve()).new_extension_dict()
+    msp.add_polyline2d(curve())
+    doc.saveas(path)
+
+
+def heights(e):
+    t = e.dxftype()
+    if t in ("ARC", "CIRCLE"):
+        return [e.dxf.center.z]
+    if t == "LINE":
+        return [e.dxf.start.z, e.dxf.end.z]
+    if t == "POLYLINE":
+        return sorted({v.dxf.location.z for v in e.vertices})
+    return []
+
+
+def entities(path):
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace():
+        zs = heights(e)
+        facts = [e.dxftype()] + (["%g" % min(zs) + ("" if min(zs) == max(zs) else "..%g" % max(zs))] if zs else [])
+        if e.xdata:
+            facts.append("xdata")
+        if e.has_extension_dict:
+            facts.append("dictionary")
+        print(" ".join(facts))
 
 
 def make(path, version):
@@ -86,9 +151,18 @@ def describe(path):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "make":
-        make(sys.argv[2], sys.argv[3])
-    elif sys.argv[1] == "make-curves":
-        make_curves(sys.argv[2])
+    command, path = sys.argv[1], sys.argv[2]
+    if command == "make":
+        make(path, sys.argv[3])
+        if len(sys.argv) > 4:
+            set_handseed(path, sys.argv[4])
+    elif command == "make-3d":
+        make_3d(path)
+    elif command == "make-data":
+        make_data(path)
+    elif command == "make-curves":
+        make_curves(path)
+    elif command == "entities":
+        entities(path)
     else:
-        describe(sys.argv[2])
+        describe(path)

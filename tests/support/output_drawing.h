@@ -93,18 +93,20 @@ inline OutputDrawing readOutputDrawing(const std::string& text) {
     std::size_t i = header.size();
     while (i < trailerAt) {
         OutputEntity e{lines[i], {}};
-        std::vector<std::string> codes;
-        if (e.kind == "LINE")
-            codes = {" 10", " 20", " 11", " 21"};
-        else if (e.kind == "ARC")
-            codes = {" 10", " 20", " 40", " 50", " 51"};
-        else if (e.kind == "CIRCLE")
-            codes = {" 10", " 20", " 40"};
-        else {
+        // Tables of their own, not built again for every row.
+        static const std::vector<std::string> lineCodes = {" 10", " 20", " 11", " 21"};
+        static const std::vector<std::string> arcCodes = {" 10", " 20", " 40", " 50", " 51"};
+        static const std::vector<std::string> circleCodes = {" 10", " 20", " 40"};
+        static const std::vector<std::string> expected = {"  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1"};
+        const std::vector<std::string>* kindCodes = e.kind == "LINE"     ? &lineCodes
+                                                    : e.kind == "ARC"    ? &arcCodes
+                                                    : e.kind == "CIRCLE" ? &circleCodes
+                                                                         : nullptr;
+        if (!kindCodes) {
             fault(i, "\"" + e.kind + "\" where an entity name belongs");
             return d;
         }
-        std::vector<std::string> expected = {"  8", "BASELAYER", "  6", "CONTINUOUS", " 62", "1"};
+        const std::vector<std::string>& codes = *kindCodes;
         const std::size_t rowLines = 1 + expected.size() + 2 * codes.size() + 1;
         if (i + rowLines > trailerAt) {
             fault(i, e.kind + " row cut short");

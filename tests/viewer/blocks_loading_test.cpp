@@ -81,5 +81,18 @@ TEST_F(viewer_blocks, a_placed_block_shows_what_its_placement_makes_of_it) {
     }
 }
 
+TEST_F(viewer_blocks, a_block_is_found_by_its_name_in_any_capitals) {
+    const auto placed = rows(drawingWithBlocks(blockDefinition("Part", "0", "0", kEntities), insertEntity("PART", "0", "0")));
+    expectNear(placed, rows(test::drawing(kEntities)));
+}
+
+TEST_F(viewer_blocks, a_block_drawn_inside_itself_is_named_in_a_notice) {
+    const std::string blocks = blockDefinition("Self", "0", "0", kEntities + insertEntity("SELF", "5", "0"));
+    rows(drawingWithBlocks(blocks, insertEntity("Self", "0", "0")));
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "ブロック「Self」の参照が循環しています。\n" + dir.file("one.dxf"));
+    EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
+}
+
 }  // namespace
 }  // namespace arkivo

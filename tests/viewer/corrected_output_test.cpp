@@ -220,6 +220,55 @@ TEST_F(viewer_corrected_output, in_a_kept_drawing_only_the_adjusted_arcs_centre_
     EXPECT_EQ(tk.messages.back().title, "修正完了");
 }
 
+// Where an adjusted arc of a kept file cannot be written in place, nothing
+// is written and the message says why.
+TEST_F(viewer_corrected_output, in_a_kept_drawing_an_adjustment_that_cannot_be_written_is_reported_and_nothing_changes) {
+    const std::string arc =
+        crlf({"  0", "ARC", "  8", "CUT", " 10", "140.5", " 20", "180.25", " 40", "10", " 50", "0", " 51", "90"});
+    const std::string text = crlf({"  0", "TEXT", "  8", "LABELS", " 10", "1", " 20", "2", " 40", "3", "  1", "A"});
+    const struct {
+        const char* what;
+        std::string loaded;
+        std::string onDisk;  // what the file holds when "出力" is pressed
+        const char* reason;
+    } cases[] = {
+        {"drawn by a block reference",
+         test::drawingWithBlocks(test::blockDefinition("B", "0", "0", arc), text + test::insertEntity("B", "0", "0")),
+         "", "ブロック参照で描かれた円弧です。"},
+        // The same arc in the world, seen from below.
+        {"in a plane seen from below",
+         drawing(text + crlf({"  0", "ARC", "  8", "CUT", " 10", "-140.5", " 20", "180.25", " 40", "10", " 50", "90",
+                              " 51", "180", "230", "-1.0"})),
+         "", "図面と異なる平面の円弧です。"},
+        {"changed since it was loaded", drawing(text + arc), drawing(text + arc + arc),
+         "読み込んだ後にファイルが変更されています。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("plan.dxf", c.loaded);
+        tk.messages.clear();
+        openDrawings(tk, *vs, win, dir.file("plan.dxf"), "");
+        const int row = firstArcOfConverted();
+        ASSERT_NE(row, 0);
+        clickOn(row);
+        ASSERT_EQ(vs->selectedRow, row);
+        win.setSliderValue(10);
+        const std::string onDisk = c.onDisk.empty() ? c.loaded : c.onDisk;
+        dir.write("plan.dxf", onDisk);
+        const auto table = vs->viewTable;
+        const int beeps = tk.beeps;
+
+        outputRequested(tk, *vs, win, store);
+        ASSERT_FALSE(tk.messages.empty());
+        EXPECT_EQ(tk.messages.back().text,
+                  "修正した円弧をファイルに書き込めません。\n" + dir.file("plan.dxf") + "\n" + c.reason);
+        EXPECT_EQ(tk.messages.back().title, "書き込みエラー");
+        EXPECT_EQ(tk.beeps, beeps);
+        EXPECT_EQ(written(), onDisk);
+        EXPECT_TRUE(vs->viewTable == table);
+    }
+}
+
 // The file's entities as written: the name, then the numbers of its point,
 // radius and angle groups in the order they stand.
 std::vector<std::pair<std::string, std::vector<std::string>>> entitiesAsWritten(const std::string& text) {

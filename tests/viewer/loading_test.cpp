@@ -280,6 +280,16 @@ TEST_F(viewer_loading, a_polyline_cut_short_by_the_end_of_the_section_adds_nothi
     EXPECT_EQ(vs->reading.vertexCount, 0);
 }
 
+// As the conversion reads it: the polyline is unfinished and adds nothing,
+// and the entities after it are read as they stand.
+TEST_F(viewer_loading, a_polyline_without_seqend_ends_where_another_entity_starts) {
+    loadOne(crlf({"  0", "POLYLINE", "  8", "A", " 70", "0", "  0", "VERTEX", " 10", "1", " 20", "1", "  0", "VERTEX",
+                  " 10", "2", " 20", "2"}) +
+            lineEntity("0", "0", "3", "4") + polylineEntity({{0, 0}, {1, 0}}));
+    EXPECT_EQ(column(col::kLength), (std::vector<double>{5, 1}));
+    EXPECT_EQ(column(col::kX2), (std::vector<double>{3, 1}));
+}
+
 TEST_F(viewer_loading, text_entities_add_nothing) {
     loadPair(textEntity("LINE") + textEntity("図面"), textEntity("ARC"));
     EXPECT_EQ(vs->rowCount, 0);
