@@ -105,7 +105,7 @@ struct HeadlessConversion {
     BenchToolkit toolkit;
     DefaultSettings store;
     HeadlessView view;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
     RunOptions options;
 
     explicit HeadlessConversion(const std::string& out) {
@@ -115,7 +115,7 @@ struct HeadlessConversion {
     }
     // True when the drawing was written.
     bool operator()(const std::string& src) {
-        return runConversion(*ws, toolkit, store, view, src, {"20", "50", "1000", "3"}, options).outcome == RunOutcome::Written;
+        return runConversion(session, toolkit, store, view, src, {"20", "50", "1000", "3"}, options).outcome == RunOutcome::Written;
     }
 };
 

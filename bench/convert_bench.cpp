@@ -68,7 +68,8 @@ void convertFile(benchmark::State& state, const std::function<Drawing()>& make) 
     std::ofstream(src, std::ios::binary) << drawing.text;
 
     HeadlessConversion run(out);
-    Workspace* ws = run.ws.get();
+    // The scan floor reads with a workspace of its own, as a run makes one.
+    auto ws = Workspace::forRun(run.session.options);
 
     Figures f;
     int polylines = 0;
@@ -116,9 +117,9 @@ void guardAndFewest(benchmark::State& state, const std::function<Drawing()>& mak
     std::ofstream(src, std::ios::binary) << drawing.text;
 
     HeadlessConversion plain(out), guarded(out), fewest(out);
-    guarded.ws->maxDeviation = 1;
-    fewest.ws->maxDeviation = 1;
-    fewest.ws->fewest = true;
+    guarded.session.options.maxDeviation = 1;
+    fewest.session.options.maxDeviation = 1;
+    fewest.session.options.fewest = true;
     std::vector<double> plainTimes, guardTimes, fewestTimes;
     bool written = true;
     for (auto _ : state) {

@@ -52,11 +52,11 @@ void wholeRun(benchmark::State& state) {
     BenchToolkit tk;
     DefaultSettings store;
     HeadlessView view;
-    auto ws = Workspace::create();
+    ConversionSession session;
     double spent = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const RunResult r = runConversion(*ws, tk, store, view, src, {"20", "50", "1000", "3"}, {});
+        const RunResult r = runConversion(session, tk, store, view, src, {"20", "50", "1000", "3"}, {});
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (r.outcome != RunOutcome::Written) state.SkipWithError("the run wrote nothing");
     }

@@ -167,8 +167,8 @@ struct Pair {
     std::filesystem::path folder;
     std::string backup, converted;
     BenchToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     ListWindow window;
 
     explicit Pair(int plates) {
@@ -188,7 +188,7 @@ struct Pair {
         RunOptions options;
         options.storeConditions = false;
         options.showCompletion = false;
-        if (runConversion(*ws, tk, store, view, backup, {"20", "50", "1000", "3"}, options).outcome !=
+        if (runConversion(session, tk, store, view, backup, {"20", "50", "1000", "3"}, options).outcome !=
             RunOutcome::Written)
             std::abort();
         if (!loadViewer(*vs, window, backup, "").empty()) std::abort();
@@ -314,8 +314,8 @@ std::size_t splitLines(const std::string& path) {
 void loadPair(benchmark::State& state) {
     Pair& p = pair(state.range(0));
     BenchToolkit tk;
-    auto ws = Workspace::create();
-    auto vs = ViewerState::create(*ws);
+    ConversionSession session;
+    auto vs = ViewerState::create(session);
     ListWindow window;
     // The first load into a fresh state also grows the tables; later ones
     // find them grown, as the window's state does from its second drawing on.

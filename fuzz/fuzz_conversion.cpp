@@ -55,13 +55,13 @@ std::string targetText(unsigned byte) {
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One workspace for the process, as the program has; a fresh one only
+    // One session for the process, as the window has; a fresh one only
     // after a table overflow, which would have ended the program.
     static State s;
     using fuzz::byteAt;
@@ -83,17 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionReport report;
     if ((form & 2) != 0) options.report = &report;
     static constexpr double kGuards[] = {0, 0.05, 1e-9, 10};
-    s.ws->maxDeviation = kGuards[(form >> 2) & 3];
-    s.ws->keepDrawing = kept;
+    s.session.options.maxDeviation = kGuards[(form >> 2) & 3];
+    s.session.options.keepDrawing = kept;
 
     test::FakeSettingsStore store;
     test::RecordingView view;
     s.tk.messages.clear();
     RunResult result;
     try {
-        result = runConversion(*s.ws, s.tk, store, view, drawing, boxes, options);
+        result = runConversion(s.session, s.tk, store, view, drawing, boxes, options);
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create();
+        s.session = ConversionSession{};
     }
 
     if (fuzz::readAll(drawing) != text) {

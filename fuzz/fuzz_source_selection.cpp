@@ -30,7 +30,6 @@ const char* const kNames[] = {"drawing.dxf", "drawing.bak", "drawing.DXF", "draw
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
 };
 
 // The file as the bare-LF repair writes it.
@@ -65,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string srcPath;
     s.tk.messages.clear();
     try {
-        selectSource(*s.ws, s.tk, store, view, srcPath, chosen);
+        selectSource(ConversionOptions{}, s.tk, store, view, srcPath, chosen);
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create();
     }
 
     const std::string input(reinterpret_cast<const char*>(data), size);

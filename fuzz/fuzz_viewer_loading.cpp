@@ -21,8 +21,8 @@ using namespace arkivo;
 struct State {
     fuzz::FuzzFolder folder;
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
 };
 
 }  // namespace
@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.folder.empty();
     s.folder.write("plan.bak", data, split);
     const std::string converted = s.folder.write("plan.dxf", data + split, size - split);
-    s.ws->lwpolylineToo = (choice & 1) != 0;
+    s.session.options.lwpolylineToo = (choice & 1) != 0;
     s.tk.messages.clear();
     test::FakeViewerWindow win;
     try {
         loadViewer(*s.vs, win, converted, "");
     } catch (const test::ProgramEnded&) {
-        s.ws = Workspace::create();
-        s.vs = ViewerState::create(*s.ws);
+        s.session = ConversionSession{};
+        s.vs = ViewerState::create(s.session);
     }
     return 0;
 }

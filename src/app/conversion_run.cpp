@@ -1,6 +1,5 @@
 #include "app/conversion_run.h"
 
-#include <cerrno>
 #include <new>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "dxf/file_ops.h"
 #include "dxf/kept_drawing.h"
 #include "dxf/line_reader.h"
+#include "dxf/links.h"
 #include "dxf/writer.h"
 #include "dxf/written_files.h"
 #include "model/messages.h"
@@ -54,9 +54,19 @@ namespace {
 // idle title and writes nothing.
 class ConversionRun {
 public:
-    ConversionRun(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+    ConversionRun(ConversionSession& session, Toolkit& tk, SettingsStore& store, MainView& view,
                   const std::string& srcPath, const RunOptions& options)
-        : ws_(ws), tk_(tk), store_(store), view_(view), srcPath_(srcPath), options_(options) {}
+        : session_(session), own_(Workspace::forRun(session.options)), ws_(*own_), tk_(tk), store_(store),
+          view_(view), srcPath_(srcPath), options_(options) {
+        ws_.primitives.lastCircle = session.primitives.lastCircle;
+        ws_.primitives.lastMidPoint = session.primitives.lastMidPoint;
+    }
+    ConversionRun(const ConversionRun&) = delete;
+    ConversionRun& operator=(const ConversionRun&) = delete;
+    ~ConversionRun() {
+        session_.primitives.lastCircle = ws_.primitives.lastCircle;
+        session_.primitives.lastMidPoint = ws_.primitives.lastMidPoint;
+    }
 
     RunResult run(const ConditionTexts& boxes) {
         // Refused before anything is stored or read, so a typing slip costs nothing.
@@ -164,6 +174,11 @@ private:
             end(RunOutcome::TooManyReferences, messages::tooManyReferences(srcPath_), messages::kReadFaultTitle);
             return false;
         }
+        if (!ws_.referenceCycle.empty()) {
+            end(RunOutcome::ReferenceCycle, messages::referenceCycle(ws_.referenceCycle, srcPath_),
+                messages::kReadFaultTitle);
+            return false;
+        }
         // Written as it reads, a cut drawing would silently lose a polyline.
         if (ws_.sourceCut) {
             end(RunOutcome::SourceCut, "図面が途中で終わっています。\n" + srcPath_, messages::kReadFaultTitle);
@@ -191,9 +206,17 @@ private:
             end(RunOutcome::NoHandleLeft, messages::noHandleLeft(srcPath_), messages::kReadFaultTitle);
             return false;
         }
-        // Root could replace a file nobody may write; the program does not.
-        if (writeProtected(result_.outPath)) {
-            end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, EACCES), messages::kWriteFaultTitle);
+        // Refused before a drawing beside it is kept: a file nobody may write
+        // (root could; the program does not), a loop of links, a link planted
+        // in a shared folder.
+        if (const int refusal = writeRefusal(result_.outPath)) {
+            end(RunOutcome::WriteFailed, messages::cannotWrite(result_.outPath, refusal), messages::kWriteFaultTitle);
+            return false;
+        }
+        // Named apart from the drawing, the output may have become it since
+        // the run began (a link made meanwhile): the drawing has no backup.
+        if (!options_.outPathOverride.empty() && sameFile(result_.outPath, srcPath_)) {
+            end(RunOutcome::WriteFailed, messages::wouldReplaceDrawing(result_.outPath), messages::kWriteFaultTitle);
             return false;
         }
         std::string keptDrawing;
@@ -239,6 +262,8 @@ private:
         view_.setTitle(messages::kIdleTitle);
     }
 
+    ConversionSession& session_;
+    std::unique_ptr<Workspace> own_;
     Workspace& ws_;
     Toolkit& tk_;
     SettingsStore& store_;
@@ -256,10 +281,21 @@ private:
 
 }  // namespace
 
-RunResult runConversion(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+RunResult runConversion(ConversionSession& session, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options) {
-    return ConversionRun(ws, tk, store, view, srcPath, options).run(boxes);
+    try {
+        return ConversionRun(session, tk, store, view, srcPath, options).run(boxes);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where no table was being filled (the run's own
+        // state, a message): refused as a drawing too large, and the run's
+        // state is gone with it.
+        tk.messageBox(messages::tooLarge(srcPath), messages::kReadFaultTitle);
+        view.setTitle(messages::kIdleTitle);
+        RunResult refused;
+        refused.outcome = RunOutcome::TooLarge;
+        return refused;
+    }
 }
 
 }  // namespace arkivo

@@ -23,6 +23,7 @@ enum class RunOutcome {
     ReadFailed,    // the source could not be read
     SourceCut,     // the source ends inside a polyline: nothing written
     TooManyReferences,  // its block references would take too long: nothing written
+    ReferenceCycle,     // a block is drawn inside itself: nothing written
     TooLarge,      // its tables would not fit the memory there is: nothing written
     NoHandleLeft,  // kept whole, it has no handle left for the new entities: nothing written
     WriteFailed,   // the output, or the copy of the drawing it replaces, could not be written
@@ -44,7 +45,10 @@ struct RunOptions {
     ConversionReport* report = nullptr;  // filled with what the written pass did
 };
 
-RunResult runConversion(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+// The run makes its own state from `session`'s options as they are when it
+// starts; only the primitives' memory goes back into the session, however
+// the run ends.
+RunResult runConversion(ConversionSession& session, Toolkit& tk, SettingsStore& store, MainView& view,
                         const std::string& srcPath, const ConditionTexts& boxes,
                         const RunOptions& options);
 

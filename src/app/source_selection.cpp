@@ -1,6 +1,5 @@
 #include "app/source_selection.h"
 
-#include <cerrno>
 #include <new>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "dxf/entity_walk.h"
 #include "dxf/file_ops.h"
 #include "dxf/line_reader.h"
+#include "dxf/links.h"
 #include "model/messages.h"
 #include "model/settings_names.h"
 #include "platform/toolkit.h"
@@ -34,51 +34,67 @@ void reportUnreadable(Toolkit& tk, const std::string& path, int error) {
     tk.messageBox(messages::cannotRead(path, error), messages::kReadFaultTitle);
 }
 
-enum class PolylineScan { Found, None, TooManyReferences, TooLarge };
+enum class PolylineScan { Found, None, TooManyReferences, ReferenceCycle, TooLarge };
 
 PolylineScan scanForPolyline(Workspace& ws, std::string_view content) {
-    // These rows are never written; a repeated selection must not pile them up.
-    ws.outLines.clear();
     LineReader in = LineReader::borrowing(content);
     bool found = false;
     forEachDrawnEntity(ws, in, [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
-        // Only a path counts: a drawing of meshes holds no polyline to smooth.
+        // Only a finished path counts, as in the conversion: a drawing of
+        // meshes holds no polyline to smooth. One the end of the file cuts
+        // goes on to the conversion, which refuses the cut drawing.
         if (name == "POLYLINE") {
-            readPolyline(ws, from, {});
-            found = ws.polylineIsPath;
+            const bool finished = readPolyline(ws, from, {});
+            found = ws.polylineIsPath && (finished || ws.sourceCut);
             return found ? ReaderEnd::Stop : ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
-            readLwPolyline(ws, from, {});
-            found = ws.polylineIsPath;
+            const bool finished = readLwPolyline(ws, from, {});
+            found = ws.polylineIsPath && (finished || ws.sourceCut);
             return found ? ReaderEnd::Stop : ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name)) return ReaderEnd::AtName;
         return std::nullopt;
     });
     if (found) return PolylineScan::Found;
+    if (!ws.referenceCycle.empty()) return PolylineScan::ReferenceCycle;
     return ws.tooManyReferences ? PolylineScan::TooManyReferences : PolylineScan::None;
+}
+
+// What the look for a polyline found, and the block drawn inside itself
+// when that is why the conversion would refuse the drawing.
+struct PolylineLook {
+    PolylineScan scan = PolylineScan::TooLarge;
+    std::string cycle;
+};
+
+// Why the conversion would refuse the drawing, as it would say it.
+std::string refusal(const PolylineLook& look, const std::string& srcPath) {
+    if (look.scan == PolylineScan::TooLarge) return messages::tooLarge(srcPath);
+    if (look.scan == PolylineScan::ReferenceCycle) return messages::referenceCycle(look.cycle, srcPath);
+    return messages::tooManyReferences(srcPath);
 }
 
 // Looks for a POLYLINE of the drawing, in the ENTITIES section or drawn there
 // by a block reference; the LINE, ARC and CIRCLE entities before it are read
 // as the conversion reads them, so a drawing too large is refused here too.
-PolylineScan holdsPolyline(Workspace& ws, std::string_view content) {
-    PolylineScan scan = PolylineScan::TooLarge;
+PolylineLook holdsPolyline(const ConversionOptions& options, std::string_view content) {
+    PolylineLook look;
     try {
-        scan = scanForPolyline(ws, content);
+        // A reading of its own: nothing of it reaches the conversion.
+        const auto ws = Workspace::forRun(options);
+        look.scan = scanForPolyline(*ws, content);
+        look.cycle = ws->referenceCycle;
     } catch (const DrawingTooLarge&) {
     } catch (const std::bad_alloc&) {
     }
-    ws.outLines.clear();
-    ws.placements.clear();
-    return scan;
+    return look;
 }
 
 // A ".dxf" drawing: refused unless it is text, may be written and holds a
 // polyline; then copied to its backup, plain or numbered. nullopt when the
 // selection goes on with the ENTITIES check.
-std::optional<SelectionOutcome> checkAndBackUp(Workspace& ws, Toolkit& tk, MainView& view,
+std::optional<SelectionOutcome> checkAndBackUp(const ConversionOptions& options, Toolkit& tk, MainView& view,
                                                std::string& srcPath, std::string_view content,
                                                std::string& backupPath) {
     // Without its backup, or when it may not be written, the drawing must not
@@ -93,12 +109,12 @@ std::optional<SelectionOutcome> checkAndBackUp(Workspace& ws, Toolkit& tk, MainV
         tk.messageBox(messages::binaryDrawing(srcPath), messages::kReadFaultTitle);
         return SelectionOutcome::FileFault;
     }
-    if (writeProtected(srcPath)) return refuse(messages::cannotWrite(srcPath, EACCES));
-    const PolylineScan scan = holdsPolyline(ws, content);
+    if (const int refusal = writeRefusal(srcPath)) return refuse(messages::cannotWrite(srcPath, refusal));
+    const PolylineLook look = holdsPolyline(options, content);
+    const PolylineScan scan = look.scan;
     // The conversion would refuse it: no backup for a drawing that cannot be converted.
-    if (scan == PolylineScan::TooManyReferences || scan == PolylineScan::TooLarge) {
-        tk.messageBox(scan == PolylineScan::TooLarge ? messages::tooLarge(srcPath) : messages::tooManyReferences(srcPath),
-                      messages::kReadFaultTitle);
+    if (scan != PolylineScan::Found && scan != PolylineScan::None) {
+        tk.messageBox(refusal(look, srcPath), messages::kReadFaultTitle);
         return SelectionOutcome::FileFault;
     }
     if (scan == PolylineScan::None) {
@@ -142,28 +158,28 @@ NumberedBackup makeNumberedBackup(Toolkit& tk, const std::string& drawing) {
                    "ファイルが異常です。");
 }
 
-SelectionOutcome browseForSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome browseForSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                                  std::string& srcPath) {
     std::string backupPath;
-    return browseForSource(ws, tk, store, view, srcPath, backupPath);
+    return browseForSource(options, tk, store, view, srcPath, backupPath);
 }
 
-SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome selectSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen) {
     std::string backupPath;
-    return selectSource(ws, tk, store, view, srcPath, chosen, backupPath);
+    return selectSource(options, tk, store, view, srcPath, chosen, backupPath);
 }
 
-SelectionOutcome browseForSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome browseForSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                                  std::string& srcPath, std::string& backupPath) {
     const std::string initName = readLastFolder(store);
     const auto chosen = tk.openFileDialog(
         "図面ファイル (*.dxf)|*.dxf|バックアップファイル (*.bak)|*.bak", initName);
     if (!chosen) return SelectionOutcome::Cancelled;
-    return selectSource(ws, tk, store, view, srcPath, *chosen, backupPath);
+    return selectSource(options, tk, store, view, srcPath, *chosen, backupPath);
 }
 
-SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome selectSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen,
                               std::string& backupPath) {
     backupPath.clear();
@@ -192,7 +208,7 @@ SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, 
         return SelectionOutcome::FileFault;
     }
     if (hasDxfEnding(srcPath)) {
-        if (const auto ended = checkAndBackUp(ws, tk, view, srcPath, *content, backupPath)) return *ended;
+        if (const auto ended = checkAndBackUp(options, tk, view, srcPath, *content, backupPath)) return *ended;
     }
 
     const EntitiesVerdict verdict = checkEntitiesIn(srcPath, *content);

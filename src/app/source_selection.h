@@ -23,19 +23,19 @@ enum class SelectionOutcome {
 };
 
 // Shows the file-open dialog, then selectSource on the chosen path.
-SelectionOutcome browseForSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome browseForSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                                  std::string& srcPath);
 
 // Everything after the dialog has returned `chosen`.
-SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome selectSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen);
 
 // The same, also telling which backup the selection made (plain or numbered),
 // or an empty path when it made none; a cancel leaves `backupPath` alone. The
 // viewer shows that backup in red.
-SelectionOutcome browseForSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome browseForSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                                  std::string& srcPath, std::string& backupPath);
-SelectionOutcome selectSource(Workspace& ws, Toolkit& tk, SettingsStore& store, MainView& view,
+SelectionOutcome selectSource(const ConversionOptions& options, Toolkit& tk, SettingsStore& store, MainView& view,
                               std::string& srcPath, const std::string& chosen,
                               std::string& backupPath);
 

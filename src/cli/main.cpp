@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/condition_texts.h"
@@ -20,6 +22,7 @@
 #include "app/source_selection.h"
 #include "dxf/drawing_names.h"
 #include "dxf/file_ops.h"
+#include "dxf/links.h"
 #include "model/messages.h"
 #include "model/settings_names.h"
 #include "model/workspace.h"
@@ -109,12 +112,36 @@ struct OwnBackup {
     }
 };
 
+// True when `path` names what standard output writes to, a terminal too.
+bool isStandardOutput(const std::string& path) {
+    struct stat out {}, named {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
+           out.st_ino == named.st_ino;
+}
+
 // True when `path` names the file or pipe standard output writes to (as
 // /dev/stdout does). A terminal or /dev/null is written through as any device.
 bool namesStandardOutput(const std::string& path) {
-    struct stat out {}, named {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(out.st_mode) && ::stat(path.c_str(), &named) == 0 &&
-           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+    struct stat out {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(out.st_mode) && isStandardOutput(path);
+}
+
+// True when the report, written at `json`, would take the place of a
+// drawing, the output or a backup: judged by its name and by where its links
+// lead, so that a link to the backup a run is about to make counts too. A
+// device or a FIFO is written through, replacing nothing.
+bool reportWouldReplace(const std::string& json, const Arguments& args) {
+    if (hasDxfEnding(json) || hasBakEnding(json)) return true;
+    const ResolvedPath target = resolveLinks(json);
+    if (target.error != 0) return false;  // the write fails and says why
+    struct stat st {};
+    if (::stat(target.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (hasDxfEnding(target.path) || hasBakEnding(target.path)) return true;
+    std::vector<std::string> kept = args.drawings;
+    if (args.output) kept.push_back(*args.output);
+    return std::any_of(kept.begin(), kept.end(), [&](const std::string& file) {
+        return sameFile(json, file) || resolveLinks(file).path == target.path;
+    });
 }
 
 int exitStatusOf(SelectionOutcome outcome) {
@@ -155,15 +182,16 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
                ConversionReport& report) {
     tk.prefix = prefix;
     HeadlessView view;
-    auto ws = Workspace::create();
-    ws->lwpolylineToo = args.lwpolyline.value_or(
+    ConversionSession session;
+    ConversionOptions& o = session.options;
+    o.lwpolylineToo = args.lwpolyline.value_or(
         store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption, "0") ==
         "1");
-    ws->keepDrawing = args.keepDrawing ||
-                      (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
-                                                                settings::kKeepDrawingOption, "0") == "1");
-    ws->maxDeviation = effectiveMaxDeviation(args, store);
-    ws->fewest = args.fewest.value_or(readFewest(store));
+    o.keepDrawing = args.keepDrawing ||
+                    (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
+                                                              settings::kKeepDrawingOption, "0") == "1");
+    o.maxDeviation = effectiveMaxDeviation(args, store);
+    o.fewest = args.fewest.value_or(readFewest(store));
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -177,16 +205,38 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
         if (args.outputIsStandardOutput) options.outputDescriptor = STDOUT_FILENO;
     } else if (!drawing.empty()) {
         backup.drawing = drawing;
-        const int status = exitStatusOf(selectSource(*ws, tk, store, view, srcPath, drawing, backup.path));
+        const int status = exitStatusOf(selectSource(o, tk, store, view, srcPath, drawing, backup.path));
         if (status != kWritten) return status;
     }
-    const RunResult r = runConversion(*ws, tk, store, view, srcPath, boxes, options);
+    const RunResult r = runConversion(session, tk, store, view, srcPath, boxes, options);
     backup.keep = r.outcome == RunOutcome::Written;
     std::ostream& info = args.dataOnStandardOutput ? std::cerr : std::cout;
     if (r.outcome == RunOutcome::Written) info << prefix << completionText(r.outPath) << '\n';
     if (args.report && (r.outcome == RunOutcome::Written || r.outcome == RunOutcome::NoPolyline))
         printReport(info, report, prefix);
     return exitStatusOf(r.outcome);
+}
+
+// The report of every drawing, as JSON where --report-json says.
+int writeReport(const Arguments& args, const std::vector<ConversionReport>& reports, ConsoleToolkit& tk) {
+    tk.prefix.clear();
+    const QByteArray json = reportsJson(reports);
+    const std::string_view text(json.constData(), static_cast<std::size_t>(json.size()));
+    const std::string& name = *args.reportJson;
+    std::string fault;
+    if (args.reportIsStandardOutput) {
+        std::cout.flush();
+        if (const int error = writeOpenFile(STDOUT_FILENO, text).error) fault = messages::cannotWrite(name, error);
+    } else if (reportWouldReplace(name, args)) {
+        // Looked at again now: the run has made its backups, and a link may
+        // have been made meanwhile.
+        fault = messages::wouldReplaceDrawing(name);
+    } else if (const int error = writeFile(name, text).error) {
+        fault = messages::cannotWrite(name, error);
+    }
+    if (fault.empty()) return kWritten;
+    tk.messageBox(fault, messages::kWriteFaultTitle, MessageButtons::Ok);
+    return kBadUsageOrFile;
 }
 
 int convertAll(const Arguments& args) {
@@ -225,21 +275,16 @@ int convertAll(const Arguments& args) {
             status = convertOne(args, drawing, boxes, tk, store, several ? drawing + ": " : "", report);
         } catch (const ProgramEnd&) {
             status = kProgramEnded;
+        } catch (const std::bad_alloc&) {
+            // Out of memory outside the run (the selection's copy, the
+            // report): this drawing is refused, its backup removed on the way
+            // out, and the next one goes on.
+            tk.messageBox(messages::tooLarge(drawing), messages::kReadFaultTitle, MessageButtons::Ok);
+            status = kBadUsageOrFile;
         }
         worst = std::max(worst, status);
     }
-    if (args.reportJson) {
-        tk.prefix.clear();
-        const QByteArray json = reportsJson(reports);
-        if (args.reportIsStandardOutput) {
-            std::cout.write(json.constData(), json.size());
-            std::cout.flush();
-        } else if (const FileWrite w = writeFile(*args.reportJson, json.toStdString()); w.error != 0) {
-            tk.messageBox(messages::cannotWrite(*args.reportJson, w.error), messages::kWriteFaultTitle,
-                          MessageButtons::Ok);
-            worst = std::max(worst, kBadUsageOrFile);
-        }
-    }
+    if (args.reportJson) worst = std::max(worst, writeReport(args, reports, tk));
     return worst;
 }
 
@@ -337,14 +382,13 @@ QString argumentsFault(const Arguments& args) {
         return QStringLiteral("the output is the drawing itself; leave out -o to convert it in place with a backup");
     if (!args.reportJson) return {};
     if (args.reportJson->empty()) return QStringLiteral("empty report file name");
+    // One stream cannot carry both: the drawing would run on into the JSON.
+    if (args.reportIsStandardOutput && args.output && isStandardOutput(*args.output))
+        return QStringLiteral("the output and the report would both go to standard output");
     // Written last, the report must not take the place of a drawing, the
-    // output or a backup the run has just made. A device or a FIFO is
-    // written through, replacing nothing.
-    const std::string& json = *args.reportJson;
-    const bool replaces = json != "-" && (!pathExists(json) || stampOf(json));
-    bool clash = hasDxfEnding(json) || hasBakEnding(json) || (replaces && args.output && sameFile(json, *args.output));
-    for (const std::string& d : args.drawings) clash = clash || (replaces && sameFile(json, d));
-    if (clash) return QStringLiteral("the report file would replace a drawing, the output or a backup; name it .json");
+    // output or a backup the run has just made.
+    if (*args.reportJson != "-" && reportWouldReplace(*args.reportJson, args))
+        return QStringLiteral("the report file would replace a drawing, the output or a backup; name it .json");
     return {};
 }
 
@@ -354,6 +398,9 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write then fails and is reported, instead of
     // the signal ending the program with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A pipe whose reader went away fails the write with EPIPE, reported as
+    // any other fault of writing, instead of ending the program unheard.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("arkivo-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ARKIVO_VERSION));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/number_text.h"
@@ -11,10 +13,6 @@
 namespace arkivo {
 
 namespace {
-
-// The reference that nests deeper than this is not drawn; the one in the
-// ENTITIES section is the first.
-constexpr std::size_t kMaxLevel = 16;
 
 struct Reference {
     std::string name;
@@ -72,6 +70,9 @@ ReaderEnd readReference(LineReader& in, Reference& ref) {
     return ReaderEnd::AtName;
 }
 
+// Draws a reference and every reference nested in it with a stack of its
+// own, not the call stack: a chain of blocks may be as deep as the drawing
+// makes it.
 class Drawer {
 public:
     Drawer(PolylineReading& ws, BlockTable& blocks, const EntityReader& read, const LeftOutEntity& leftOut)
@@ -79,56 +80,98 @@ public:
 
     // False when the drawing must stop.
     bool draw(const Reference& ref) {
-        if (ref.extrusion.plane() == Plane::Tilted) {
-            if (leftOut_) leftOut_("INSERT", !ws_.placements.empty());
-            return true;
-        }
-        if (chain_.size() >= kMaxLevel) return true;
-        const BlockDefinition* block = blocks_.find(ref.name);
-        if (!block) return true;
-        // A block drawn inside itself would never end.
-        if (std::find(chain_.begin(), chain_.end(), block->name) != chain_.end()) return true;
-        if (ref.scaleX == 0 || ref.scaleY == 0 || ref.columns <= 0 || ref.rows <= 0) return true;
-
-        chain_.push_back(block->name);
-        bool go = true;
-        for (int c = 0; go && c < ref.columns; ++c) {
-            for (int q = 0; go && q < ref.rows; ++q) {
-                ws_.referenceWork += 1 + block->entityCount;
-                if (ws_.referenceWork > kMaxReferenceWork) {
-                    ws_.tooManyReferences = true;
-                    go = false;
-                    break;
-                }
-                ws_.placements.emplace_back(block->baseX, block->baseY, ref.x, ref.y, ref.scaleX,
-                                            ref.scaleY, ref.rotation, c * ref.columnSpacing,
-                                            q * ref.rowSpacing);
-                go = drawCell(*block);
-                ws_.placements.pop_back();
-            }
-        }
-        chain_.pop_back();
+        const std::size_t outside = ws_.placements.size();
+        bool go = enter(ref);
+        while (go && !frames_.empty()) go = step();
+        // Stopped, the placements of the blocks being drawn go too.
+        ws_.placements.erase(ws_.placements.begin() + static_cast<std::ptrdiff_t>(outside), ws_.placements.end());
+        frames_.clear();
+        drawn_.clear();
         return go;
     }
 
 private:
-    bool drawCell(const BlockDefinition& block) {
-        LineReader in = LineReader::borrowing(block.entities);
-        return !forEachBlockEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {
-            if (name == "INSERT") {
-                Reference inner;
-                const ReaderEnd end = readReference(in, inner);
-                return draw(inner) ? end : ReaderEnd::Stop;
-            }
-            return read_(name, in);
-        });
+    // A block being drawn: the reference that draws it, its cell, and the
+    // reading of its entities in that cell.
+    struct Frame {
+        const BlockDefinition* block;
+        Reference ref;
+        int column = 0;
+        int row = 0;
+        std::optional<LineReader> in;
+        bool atName = false;
+    };
+
+    // Starts drawing the block `ref` names, at its first cell.
+    bool enter(const Reference& ref) {
+        if (ref.extrusion.plane() == Plane::Tilted) {
+            if (leftOut_) leftOut_("INSERT", !ws_.placements.empty());
+            return true;
+        }
+        const BlockDefinition* block = blocks_.find(ref.name);
+        if (!block) return true;
+        if (ref.scaleX == 0 || ref.scaleY == 0 || ref.columns <= 0 || ref.rows <= 0) return true;
+        // A block drawn inside itself would never end: the drawing is refused.
+        if (!drawn_.insert(block).second) {
+            ws_.referenceCycle = std::string(block->name);
+            return false;
+        }
+        frames_.push_back(Frame{block, ref, 0, 0, std::nullopt, false});
+        return startCell();
+    }
+
+    bool startCell() {
+        Frame& f = frames_.back();
+        const long depth = static_cast<long>(frames_.size());
+        ws_.referenceWork += (1 + f.block->entityCount) * (1 + (depth - 1) / kLevelsPerVisit);
+        if (ws_.referenceWork > kMaxReferenceWork) {
+            ws_.tooManyReferences = true;
+            return false;
+        }
+        ws_.placements.emplace_back(f.block->baseX, f.block->baseY, f.ref.x, f.ref.y, f.ref.scaleX, f.ref.scaleY,
+                                    f.ref.rotation, f.column * f.ref.columnSpacing, f.row * f.ref.rowSpacing);
+        f.in.emplace(LineReader::borrowing(f.block->entities));
+        f.atName = false;
+        return true;
+    }
+
+    // The cell after the one just drawn, rows inside columns; the block is
+    // left after its last.
+    bool nextCell() {
+        ws_.placements.pop_back();
+        Frame& f = frames_.back();
+        if (++f.row == f.ref.rows) {
+            f.row = 0;
+            ++f.column;
+        }
+        if (f.column < f.ref.columns) return startCell();
+        drawn_.erase(f.block);
+        frames_.pop_back();
+        return true;
+    }
+
+    // The next entity of the innermost block being drawn.
+    bool step() {
+        Frame& f = frames_.back();
+        std::string_view name;
+        if (!nextBlockEntity(*f.in, f.atName, name)) return nextCell();
+        if (name == "INSERT") {
+            Reference inner;
+            f.atName = readReference(*f.in, inner) == ReaderEnd::AtName;
+            return enter(inner);
+        }
+        const std::optional<ReaderEnd> end = read_(name, *f.in);
+        if (end == ReaderEnd::Stop) return false;
+        f.atName = end == ReaderEnd::AtName;
+        return true;
     }
 
     PolylineReading& ws_;
     BlockTable& blocks_;
     const EntityReader& read_;
     const LeftOutEntity& leftOut_;
-    std::vector<std::string_view> chain_;
+    std::vector<Frame> frames_;
+    std::unordered_set<const BlockDefinition*> drawn_;
 };
 
 }  // namespace
@@ -254,6 +297,7 @@ void forEachDrawnEntity(PolylineReading& ws, LineReader& in, const EntityReader&
     ws.referenceWork = 0;
     ws.referencesMet = 0;
     ws.tooManyReferences = false;
+    ws.referenceCycle.clear();
     ws.placements.clear();
     BlockTable blocks(in.text());
     forEachEntity(in, [&](std::string_view name) -> std::optional<ReaderEnd> {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dxf/block_names.h"
 #include "dxf/entity_walk.h"
 #include "dxf/line_reader.h"
 #include "model/workspace.h"
@@ -25,8 +26,9 @@ struct BlockDefinition {
     long entityCount = 0;
 };
 
-// The blocks of one drawing by name, the first definition of a name winning.
-// Read at the first look-up, so a drawing without references pays nothing.
+// The blocks of one drawing by name in any capitals, the first definition of
+// a name winning. Read at the first look-up, so a drawing without references
+// pays nothing.
 class BlockTable {
 public:
     // `drawing` must outlive the table.
@@ -39,12 +41,15 @@ private:
 
     std::string_view drawing_;
     bool read_ = false;
-    std::map<std::string_view, BlockDefinition, std::less<>> blocks_;
+    std::map<std::string_view, BlockDefinition, BlockNameLess> blocks_;
 };
 
 // Cells placed plus block entities visited in one pass, beyond which the
 // drawing is refused: deep arrays of arrays would otherwise run for hours.
+// Placing costs a step for each reference an entity stands in: a cell more
+// than 16 references deep counts once for each 16 of them.
 inline constexpr long kMaxReferenceWork = 1'000'000;
+inline constexpr long kLevelsPerVisit = 16;
 
 // Reads one entity from `in`, just after its name line, as forEachEntity's
 // callback does.
@@ -57,8 +62,9 @@ using LeftOutEntity = std::function<void(std::string_view name, bool inBlock)>;
 // Called just after an "INSERT" name line of the ENTITIES section: reads the
 // reference, then hands every entity of its block to `read`, cell by cell and
 // in file order, with the reference's placement on ws.placements; nested
-// references are drawn where they stand. Returns Stop when the work bound
-// was passed (ws.tooManyReferences is then set) or `read` asked to stop.
+// references are drawn where they stand, at any depth. Returns Stop when the
+// work bound was passed (ws.tooManyReferences is then set), a block is met
+// inside itself (ws.referenceCycle then names it) or `read` asked to stop.
 // A reference in a tilted plane draws nothing and goes to `leftOut`.
 ReaderEnd drawInsert(PolylineReading& ws, LineReader& in, BlockTable& blocks, const EntityReader& read,
                      const LeftOutEntity& leftOut = {});

@@ -5,6 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "dxf/block_scales.h"
+#include "model/plane.h"
+
 namespace arkivo {
 
 void BlockTracker::take(const Pair& p, bool inBlocks) {
@@ -107,43 +110,6 @@ std::string handleText(std::uint64_t value) {
 
 namespace {
 
-// A block reference met in the ENTITIES section (container empty) or in a
-// block definition.
-struct Reference {
-    std::string container;
-    std::string block;
-    double scale = 1;  // the larger of |x scale| and |y scale|
-    double scaleX = 1, scaleY = 1;
-};
-
-// Deepest nesting followed: a reference deeper than this draws nothing.
-constexpr int kMaxLevel = 16;
-
-// A block drawn inside another is drawn at the product of both scales; the
-// largest over every way it is drawn.
-std::map<std::string, double, std::less<>> largestScales(const std::vector<Reference>& refs) {
-    std::map<std::string, double, std::less<>> scales;
-    for (int level = 0; level < kMaxLevel; ++level) {
-        bool grew = false;
-        for (const Reference& r : refs) {
-            double outer = 1;
-            if (!r.container.empty()) {
-                const auto it = scales.find(r.container);
-                if (it == scales.end()) continue;
-                outer = it->second;
-            }
-            const double s = r.scale * outer;
-            auto [it, made] = scales.try_emplace(r.block, s);
-            if (made || s > it->second) {
-                it->second = s;
-                grew = true;
-            }
-        }
-        if (!grew) break;
-    }
-    return scales;
-}
-
 class Surveyor {
 public:
     explicit Surveyor(DrawingSurvey& s) : s_(s) {}
@@ -152,6 +118,11 @@ public:
         const std::string_view before = section_;
         const std::string_view section = section_ = sections_.take(p);
         blocks_.take(p, section == "BLOCKS");
+        // The first definition of a name is the one drawn.
+        if (blocks_.inBody() && blocks_.name().data() != lastDefinition_.data()) {
+            lastDefinition_ = blocks_.name();
+            definitions_.try_emplace(lastDefinition_, lastDefinition_);
+        }
         if (before == "HEADER" && section.empty()) s_.headerEnd = p.start;
         if (section == "HEADER") {
             header(p);
@@ -171,7 +142,11 @@ public:
 
     void finish() {
         endReference();
-        s_.blockScale = largestScales(refs_);
+        BlockNesting nesting = nestBlocks(refs_);
+        s_.blockScale = std::move(nesting.largestScale);
+        // Named as its definition names it, as the drawing of references does.
+        const auto defined = definitions_.find(nesting.cycle);
+        s_.referenceCycle = defined != definitions_.end() ? std::string(defined->second) : nesting.cycle;
     }
 
 private:
@@ -219,23 +194,31 @@ private:
             endReference();
             if (drawn && p.value == "INSERT") {
                 open_ = true;
-                ref_ = Reference{};
+                ref_ = BlockReference{};
+                scaleX_ = scaleY_ = 1;
+                columns_ = rows_ = 1;
+                extrusion_ = Extrusion{};
                 if (blocks_.inBody()) ref_.container = std::string(blocks_.name());
             }
             return;
         }
         if (!open_) return;
         if (p.code == 2) ref_.block = std::string(p.value);
-        if (p.code == 41) ref_.scaleX = readNumber(p.value);
-        if (p.code == 42) ref_.scaleY = readNumber(p.value);
+        if (p.code == 41) scaleX_ = readNumber(p.value);
+        if (p.code == 42) scaleY_ = readNumber(p.value);
+        if (p.code == 70) columns_ = readInt16(p.value);
+        if (p.code == 71) rows_ = readInt16(p.value);
+        if (p.code >= 210 && p.code <= 230) extrusion_.take(p.code, readNumber(p.value));
     }
 
     void endReference() {
         if (!open_) return;
         open_ = false;
-        ref_.scale = std::max(std::abs(ref_.scaleX), std::abs(ref_.scaleY));
-        // A reference of scale 0 draws nothing.
-        if (ref_.scaleX != 0 && ref_.scaleY != 0) refs_.push_back(std::move(ref_));
+        ref_.scale = std::max(std::abs(scaleX_), std::abs(scaleY_));
+        // As the drawing of references: one of scale 0, without cells or
+        // in a tilted plane draws nothing.
+        if (scaleX_ != 0 && scaleY_ != 0 && columns_ > 0 && rows_ > 0 && extrusion_.plane() != Plane::Tilted)
+            refs_.push_back(std::move(ref_));
     }
 
     DrawingSurvey& s_;
@@ -244,11 +227,16 @@ private:
     BlockTracker blocks_;
     std::string_view variable_;
     bool open_ = false;
-    Reference ref_;
+    BlockReference ref_;
+    double scaleX_ = 1, scaleY_ = 1;
+    int columns_ = 1, rows_ = 1;
+    Extrusion extrusion_;
+    std::string_view lastDefinition_;
+    std::map<std::string_view, std::string_view, BlockNameLess> definitions_;
     std::string objectHandle_;
     bool inGroup_ = false;
     bool ownerTaken_ = false;
-    std::vector<Reference> refs_;
+    std::vector<BlockReference> refs_;
 };
 
 }  // namespace

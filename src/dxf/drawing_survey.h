@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dxf/block_names.h"
 #include "dxf/pair_walk.h"
 
 namespace arkivo {
@@ -60,8 +61,12 @@ struct DrawingSurvey {
     // both in capitals: an entity's extension dictionary names it so.
     std::unordered_map<std::string, std::string> objectOwner;
     // The largest |x or y scale| each block is drawn at, nested references
-    // multiplied out; blocks no reference draws are absent.
-    std::map<std::string, double, std::less<>> blockScale;
+    // multiplied out, by name in any capitals; blocks no reference draws are
+    // absent.
+    std::map<std::string, double, BlockNameLess> blockScale;
+    // The block that references draw inside itself, which refuses the
+    // drawing; empty when none.
+    std::string referenceCycle;
 
     // AC1012 and later write handles, owners and subclass markers; older
     // drawings write handles only when $HANDLING says so.

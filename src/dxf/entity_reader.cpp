@@ -103,7 +103,7 @@ PolylineStart readPolylineStart(PolylineReading& ws, LineReader& in) {
     double code = 0;
     std::string_view value;
     PolylineStart start = PolylineStart::FileEnd;
-    while (nextCode(in, code) && in.next(value)) {
+    for (std::size_t pairStart = in.position(); nextCode(in, code) && in.next(value); pairStart = in.position()) {
         if (code == 70) {
             flags = readInt16(value);
         } else if (code >= 210 && code <= 230) {
@@ -124,41 +124,48 @@ PolylineStart readPolylineStart(PolylineReading& ws, LineReader& in) {
                 start = PolylineStart::SectionEnd;
                 break;
             }
+            in.backTo(pairStart);
+            start = PolylineStart::OtherEntity;
+            break;
         }
     }
     settlePolylineKind(ws, flags, extrusion);
     return start;
 }
 
-void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+bool readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     ws.clearVertices();
     ws.polyFlags = 0;
     ws.seqEndRead = false;
 
     const PolylineStart start = readPolylineStart(ws, in);
     if (start == PolylineStart::FileEnd) markCut(ws);
-    const bool hasVertices = start == PolylineStart::Vertices;
+    bool finished = start == PolylineStart::NoVertices;
 
-    if (hasVertices) {
+    if (start == PolylineStart::Vertices) {
         while (!ws.seqEndRead) {
             if (in.atEnd()) {
                 markCut(ws);
                 break;
             }
             const VertexEnd end = readOneVertex(ws, in);
-            // An unfinished polyline is never converted; its section is over,
-            // and the rest of the file goes with it.
+            // An unfinished polyline is never converted. At the end of its
+            // section the rest of the file goes with it; an entity that
+            // starts in its place is read as it stands.
             if (end == VertexEnd::EndSec) {
                 in.skipToEnd();
                 break;
             }
+            if (end == VertexEnd::OtherEntity) break;
         }
-        if (ws.seqEndRead && convert) convertIfDrawable(ws, convert);
+        finished = ws.seqEndRead;
+        if (finished && convert) convertIfDrawable(ws, convert);
     }
     ws.endPolyline();
+    return finished;
 }
 
-void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
+bool readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert) {
     ws.clearVertices();
     ws.polyFlags = 0;
     ws.seqEndRead = false;
@@ -172,6 +179,7 @@ void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& conv
     // Without points it is a polyline without vertices, which is not converted.
     if (ended && any && convert) convertIfDrawable(ws, convert);
     ws.endPolyline();
+    return ended;
 }
 
 std::optional<Shape> readLineValues(PolylineReading& ws, LineReader& in, const OtherPair& other) {
@@ -238,10 +246,14 @@ bool readCarriedEntity(Workspace& ws, LineReader& in, std::string_view line,
 
 namespace {
 
-void noteLeftOutPolyline(Workspace& ws, std::string_view name, const LeftOutEntity& leftOut) {
-    if (!ws.polylineLeftOut) return;
+// Counts a polyline just read that is one of the drawing's: a path that its
+// end finished. An unfinished one, or one left out, the output does not carry.
+void countPolyline(Workspace& ws, bool finished, int& polylines, std::string_view name,
+                   const LeftOutEntity& leftOut) {
+    if (finished && ws.polylineIsPath) ++polylines;
+    const bool leftOutHere = ws.polylineLeftOut || !finished;
     ws.polylineLeftOut = false;
-    if (leftOut) leftOut(name, !ws.placements.empty());
+    if (leftOutHere && leftOut) leftOut(name, !ws.placements.empty());
 }
 
 }  // namespace
@@ -253,15 +265,11 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
     const EntityReader read = [&](std::string_view name, LineReader& from) -> std::optional<ReaderEnd> {
         // A mesh, or a polyline in a tilted plane, is no path to smooth.
         if (name == "POLYLINE") {
-            readPolyline(ws, from, convert);
-            if (ws.polylineIsPath) ++polylines;
-            noteLeftOutPolyline(ws, name, leftOut);
+            countPolyline(ws, readPolyline(ws, from, convert), polylines, name, leftOut);
             return ReaderEnd::AtCode;
         }
         if (ws.lwpolylineToo && name == "LWPOLYLINE") {
-            readLwPolyline(ws, from, convert);
-            if (ws.polylineIsPath) ++polylines;
-            noteLeftOutPolyline(ws, name, leftOut);
+            countPolyline(ws, readLwPolyline(ws, from, convert), polylines, name, leftOut);
             return ReaderEnd::AtName;
         }
         if (readCarriedEntity(ws, from, name, leftOut)) return ReaderEnd::AtName;

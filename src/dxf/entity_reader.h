@@ -18,16 +18,20 @@ namespace arkivo {
 using PolylineConverter = std::function<void(Workspace&)>;
 
 // Called just after a "POLYLINE" line; reads to the SEQEND, converts, resets.
-// A polyline cut short by "ENDSEC" or the end of the file is not converted and
-// takes the rest of the file with it; one without vertices ends at its SEQEND.
-void readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+// A polyline cut short is unfinished: it is not converted, and is none of the
+// drawing's polylines. Cut by "ENDSEC" or the end of the file it takes the
+// rest of the file with it; cut by the start of another entity it ends there,
+// and the reader is left at that entity's code line. One without vertices
+// ends at its SEQEND. True when it was finished.
+bool readPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
 // How a polyline's own group pairs (after its "POLYLINE" line) end.
 enum class PolylineStart {
-    Vertices,    // at its first VERTEX: the vertices follow
-    NoVertices,  // at its SEQEND: a polyline without vertices ends there
-    SectionEnd,  // at an ENDSEC: the rest of the file has been passed over
-    FileEnd,     // the file ended first
+    Vertices,     // at its first VERTEX: the vertices follow
+    NoVertices,   // at its SEQEND: a polyline without vertices ends there
+    SectionEnd,   // at an ENDSEC: the rest of the file has been passed over
+    OtherEntity,  // where another entity starts: left at its code line
+    FileEnd,      // the file ended first
 };
 
 // Whether the polyline just read can be drawn: a path in the drawing plane (no
@@ -41,8 +45,8 @@ PolylineStart readPolylineStart(PolylineReading& ws, LineReader& in);
 // Called just after an "LWPOLYLINE" name line, when lwpolylineToo is set: reads
 // its points into vertexList as the VERTEX entities of a POLYLINE with the same
 // flags would be read, converts, resets. Returns after the code 0 line that
-// ends it.
-void readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
+// ends it; true when there was one (the file did not end first).
+bool readLwPolyline(Workspace& ws, LineReader& in, const PolylineConverter& convert);
 
 // A group pair of a LINE, ARC or CIRCLE that its reader passes over, for a
 // caller that keeps more of the entity (the viewer: layer, linetype, colour).

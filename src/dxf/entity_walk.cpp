@@ -54,17 +54,10 @@ void forEachEntity(LineReader& in,
     }
 }
 
-bool forEachBlockEntity(LineReader& in,
-                        const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity) {
-    bool atName = false;
+bool nextBlockEntity(LineReader& in, bool& atName, std::string_view& name) {
     double code = 0;
-    std::string_view value;
-    while (nextPair(in, atName, code, value)) {
-        if (code != 0) continue;
-        const auto end = onEntity(value);
-        if (end == ReaderEnd::Stop) return true;
-        atName = end == ReaderEnd::AtName;
-    }
+    while (nextPair(in, atName, code, name))
+        if (code == 0) return true;
     return false;
 }
 

@@ -23,9 +23,9 @@ enum class ReaderEnd {
 void forEachEntity(LineReader& in,
                    const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity);
 
-// The same over the entities of one block, where every code 0 pair names an
-// entity. True when `onEntity` asked to stop.
-bool forEachBlockEntity(LineReader& in,
-                        const std::function<std::optional<ReaderEnd>(std::string_view name)>& onEntity);
+// The name of the next entity of a block's text, where every code 0 pair
+// names an entity, after one whose reader stopped as `atName` says (false
+// before the first); false at the end of the text.
+bool nextBlockEntity(LineReader& in, bool& atName, std::string_view& name);
 
 }  // namespace arkivo

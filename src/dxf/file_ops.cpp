@@ -1,5 +1,7 @@
 #include "dxf/file_ops.h"
 
+#include "dxf/links.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <new>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,20 +44,6 @@ FileLayer systemLayer;
 FileLayer* currentLayer = &systemLayer;
 
 FileLayer& sys() { return *currentLayer; }
-
-// The file a write should replace: where a chain of links ends, even where
-// nothing is yet, so that the links stay.
-fs::path writeTarget(const std::string& path) {
-    fs::path p(path);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) break;
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return p.lexically_normal();
-}
 
 fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -285,9 +274,8 @@ FileRead readRegular(const std::string& path, struct stat& st) {
     return {std::move(content), 0};
 }
 
-// Replaces the regular file at the end of `path`'s links, or creates it.
-FileWrite replaceWhole(const std::string& path, std::string_view content) {
-    const fs::path target = writeTarget(path);
+// Replaces the regular file `target` (a path free of links), or creates it.
+FileWrite replaceWhole(const fs::path& target, std::string_view content) {
     Inherited keep;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -308,8 +296,8 @@ FileWrite replaceWhole(const std::string& path, std::string_view content) {
     return {flushFolder(folderOf(target)), stampFrom(target, written)};
 }
 
-// A device, a FIFO or a link to one: written as it is. A FIFO nobody reads
-// yet is refused (ENXIO) rather than wait without end.
+// A device or a FIFO: written as it is. A FIFO nobody reads yet is refused
+// (ENXIO) rather than wait without end.
 FileWrite writeThrough(const std::string& path, std::string_view content) {
     const int fd = sys().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) return {errno, {}};
@@ -342,18 +330,27 @@ std::optional<FileStamp> stampOf(const std::string& path) {
 
 FileRead loadFile(const std::string& path) {
     struct stat st {};
-    return readRegular(path, st);
+    try {
+        return readRegular(path, st);
+    } catch (const std::bad_alloc&) {
+        // A drawing larger than the memory there is: a read fault with its reason.
+        return {std::nullopt, ENOMEM};
+    }
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) { return loadFile(path).content; }
 
 FileWrite writeFile(const std::string& path, std::string_view content) {
+    // The links are followed here, not by the system: the file at their end
+    // is replaced and they stay.
+    const ResolvedPath target = resolveLinks(path);
+    if (target.error) return {target.error, {}};
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(target.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return {EISDIR, {}};
-        return writeThrough(path, content);
+        return writeThrough(target.path, content);
     }
-    return replaceWhole(path, content);
+    return replaceWhole(target.path, content);
 }
 
 FileWrite writeOpenFile(int fd, std::string_view content) {

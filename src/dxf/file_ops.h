@@ -47,9 +47,10 @@ struct FileWrite {
 // Puts `content` at `path`. A regular file (or a new one) is replaced whole:
 // the content goes to a temporary file beside it, is flushed to the disk and
 // renamed over it, keeping its owner, group and mode. A symbolic link stays;
-// the file it names is replaced. Anything else that is there (a device, a
-// FIFO, a link to one) is written straight through and never replaced. On
-// failure nothing is left behind and a replaced file is untouched.
+// the file it names (as resolveLinks finds it) is replaced; a loop of links
+// or a link the program does not follow fails. Anything else that is there
+// (a device, a FIFO, a link to one) is written straight through and never
+// replaced. On failure nothing is left behind and a replaced file is untouched.
 FileWrite writeFile(const std::string& path, std::string_view content);
 // Writes `content` to a file the process holds open (standard output named
 // as /dev/stdout): what its opener chose, appending or a pipe, stays so.

@@ -33,6 +33,10 @@ struct KeptDrawing::Pass {
             }
             const std::string_view block = inEntities ? std::string_view() : blocks.name();
             const PolylineFacts f = readPolylineFacts(k.text_, p.end, lw);
+            // A drawing that ends inside one of its polylines is cut: the run
+            // refuses it in this form as in the other.
+            if (inEntities && !f.finished && f.end == k.text_.size() && (!lw || ws.lwpolylineToo))
+                ws.sourceCut = true;
             const char* reason = whyKept(f, !inEntities && blocks.anonymous());
             if (!reason) reason = convertOne(p, f, block);
             if (reason) {
@@ -82,11 +86,16 @@ struct KeptDrawing::Pass {
     }
 
     const char* convertOne(const Pair& p, const PolylineFacts& f, std::string_view block) {
-        const double deviation = ws.maxDeviation;
-        // Kept within the deviation where the block is drawn largest.
+        // Kept within the deviation where the block is drawn largest; the
+        // limit is the run's again however this polyline's reading ends.
+        struct Restore {
+            double& limit;
+            const double value;
+            ~Restore() { limit = value; }
+        } restore{ws.maxDeviation, ws.maxDeviation};
         if (!block.empty()) {
             const auto it = k.survey_.blockScale.find(block);
-            if (it != k.survey_.blockScale.end() && it->second > 0) ws.maxDeviation = deviation / it->second;
+            if (it != k.survey_.blockScale.end() && it->second > 0) ws.maxDeviation = restore.value / it->second;
         }
         ws.polylineOutput.clear();
         ws.polylineLeftOut = false;
@@ -96,7 +105,6 @@ struct KeptDrawing::Pass {
             readLwPolyline(ws, in, convert);
         else
             readPolyline(ws, in, convert);
-        ws.maxDeviation = deviation;
         const bool made = !ws.polylineLeftOut && !ws.polylineOutput.empty();
         ws.polylineLeftOut = false;
         if (!made) return kept::kNoOutput;
@@ -119,6 +127,9 @@ int KeptDrawing::convert(Workspace& ws, std::string_view text, const PolylineCon
     survey_ = surveyDrawing(text);
     replaced_.clear();
     carried_ = 0;
+    // The other form refuses such a drawing as it draws it: so does this one.
+    ws.referenceCycle = survey_.referenceCycle;
+    if (!ws.referenceCycle.empty()) return 0;
     Pass pass{*this, ws, convert, kept};
     pass.run();
     return pass.paths;

@@ -68,15 +68,13 @@ private:
     bool name(const Pair& p) {
         if (f_.lw || at_ == At::SeqEnd) {
             f_.finished = true;
-        } else if (p.value == "ENDSEC" || p.value == "ENDBLK") {
-            // Cut short: the section or block ends first.
-        } else {
-            // As the reader of polylines: other names are passed over.
-            if (p.value == "VERTEX" || p.value == "SEQEND") endVertex();
-            if (p.value == "VERTEX") at_ = At::Vertex;
-            if (p.value == "SEQEND") at_ = At::SeqEnd;
+        } else if (p.value == "VERTEX" || p.value == "SEQEND") {
+            endVertex();
+            at_ = p.value == "VERTEX" ? At::Vertex : At::SeqEnd;
             return true;
         }
+        // Else cut short, as the reader of polylines cuts it: its section or
+        // block ends first, or another entity starts in its place.
         f_.end = p.start;
         f_.endName = p.valueStart;
         return false;

@@ -49,8 +49,9 @@ struct PolylineFacts {
 };
 
 // Reads the polyline whose name line ends at `afterName`, up to the code 0
-// that follows its SEQEND (POLYLINE) or its last pair (LWPOLYLINE). An ENDSEC
-// or ENDBLK before that leaves it unfinished.
+// that follows its SEQEND (POLYLINE) or its last pair (LWPOLYLINE). Any name
+// other than VERTEX and SEQEND before that (the end of its section or block,
+// another entity) leaves it unfinished, ending where that name stands.
 PolylineFacts readPolylineFacts(std::string_view text, std::size_t afterName, bool lw);
 
 // How new entities are written into a drawing of this kind.

@@ -54,6 +54,10 @@ public:
     // Passes over every line left.
     void skipToEnd();
 
+    // Back to a line start this reader has passed (a position() it gave),
+    // so that a reader that read one pair too far leaves it to its caller.
+    void backTo(std::size_t position) { pos_ = position; }
+
     // A reader of the same text from the same line on, for a look ahead
     // that leaves this one where it is. It borrows this reader's text.
     LineReader lookAhead() const {

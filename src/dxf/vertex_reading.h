@@ -22,8 +22,9 @@ inline bool nextCode(LineReader& in, double& code) {
 }
 
 // A vertex that repeats the one before in x and y is overwritten by the next
-// one. The first vertex of a polyline always counts: comparing it with the
-// vertex before would drop a polyline's start at the origin. A vertex of a
+// one; its bulge goes to the vertex it repeats. The first vertex of a
+// polyline always counts: comparing it with the vertex before would drop a
+// polyline's start at the origin. A vertex of a
 // placed block is compared where it lands, so its x and y wait for each
 // other.
 //
@@ -97,7 +98,13 @@ public:
             else if (yRead_)
                 memory_.keepY(vertex_->y);
         }
-        if (duplicate_ != 2) ++ws_.vertexCount;
+        if (duplicate_ != 2) {
+            ++ws_.vertexCount;
+            return;
+        }
+        // The segment between the two copies has no length: the bulge that
+        // shapes the path on is the one of the copy read last.
+        ws_.vertexList[static_cast<std::size_t>(ws_.vertexCount - 1)].bulge = vertex_->bulge;
     }
 
 private:
@@ -137,17 +144,19 @@ inline void settlePolylineKind(PolylineReading& ws, std::int16_t flags, const Ex
     ws.polylineMirrored = plane == Plane::Mirrored;
 }
 
-enum class VertexEnd { NextVertex, SeqEnd, EndSec, EndOfFile };
+// OtherEntity: another entity starts where the next vertex or the SEQEND
+// should; the reader is left at its code line.
+enum class VertexEnd { NextVertex, SeqEnd, EndSec, OtherEntity, EndOfFile };
 
 // The pairs of one VERTEX entity up to the code 0 line after it, which it
-// consumes. A SEQEND sets seqEndRead. At the end of the section the vertex
-// is left unfinished: its polyline is cut.
+// consumes. A SEQEND sets seqEndRead. At the end of the section, or where
+// another entity starts, the vertex is left unfinished: its polyline is cut.
 template <typename Vertex>
 VertexEnd readVertexEntity(PolylineReading& ws, LineReader& in, Vertex& vertex) {
     VertexEnd end = VertexEnd::EndOfFile;
     double code = 0;
     std::string_view value;
-    while (nextCode(in, code) && in.next(value)) {
+    for (std::size_t pairStart = in.position(); nextCode(in, code) && in.next(value); pairStart = in.position()) {
         if (code == 10) {
             vertex.x(value);
         } else if (code == 20) {
@@ -167,6 +176,8 @@ VertexEnd readVertexEntity(PolylineReading& ws, LineReader& in, Vertex& vertex) 
                 break;
             }
             if (value == "ENDSEC") return VertexEnd::EndSec;
+            in.backTo(pairStart);
+            return VertexEnd::OtherEntity;
         }
     }
     vertex.finish();

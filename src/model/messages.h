@@ -47,6 +47,10 @@ inline std::string cannotRead(const std::string& path, int error = 0) {
 inline std::string tooManyReferences(const std::string& path) {
     return "ブロックの参照が多すぎます。\n" + path;
 }
+// Refuses a drawing in which a block is drawn inside itself, by that block's name.
+inline std::string referenceCycle(const std::string& block, const std::string& path) {
+    return "ブロック「" + block + "」の参照が循環しています。\n" + path;
+}
 // A drawing whose tables would not fit the memory there is (or their counts).
 inline std::string tooLarge(const std::string& path) { return "図面が大きすぎます。\n" + path; }
 // Kept whole, a drawing whose handles reach the largest there is has none
@@ -56,6 +60,10 @@ inline std::string noHandleLeft(const std::string& path) {
 }
 inline std::string cannotWrite(const std::string& path, int error = 0) {
     return withPathAndReason("ファイルに書き込めません。", path, error);
+}
+// A write that would take the place of a drawing being converted or of a backup.
+inline std::string wouldReplaceDrawing(const std::string& path) {
+    return "ファイルに書き込めません。\n" + path + "\n図面かそのバックアップのファイルを置き換えることになります。";
 }
 // A backup copy that could not be made.
 inline std::string cannotBackUp(const std::string& path, int error = 0) {

@@ -47,6 +47,16 @@ std::unique_ptr<Workspace> Workspace::create() {
     return ws;
 }
 
+std::unique_ptr<Workspace> Workspace::forRun(const ConversionOptions& options) {
+    auto ws = create();
+    ws->lwpolylineToo = options.lwpolylineToo;
+    ws->keepDrawing = options.keepDrawing;
+    ws->maxDeviation = options.maxDeviation;
+    ws->fewest = options.fewest;
+    ws->tableLimit = options.tableLimit;
+    return ws;
+}
+
 void Workspace::makeRoomFor(std::int64_t vertices) {
     grownTo(vertexList, std::max<std::int64_t>(vertices, 0) + kSpareEntries);
     SmoothingTables::makeRoomFor(vertices);

@@ -122,6 +122,34 @@ struct Primitives {
     long samePointAngles = 0;
 };
 
+// The options a conversion is made with: taken as a value when it starts,
+// so that nothing one run changes or leaves behind reaches the next.
+struct ConversionOptions {
+    // LWPOLYLINE entities are smoothed too.
+    bool lwpolylineToo = false;
+    // The output keeps the rest of the source drawing: only the polylines
+    // change, in their places.
+    bool keepDrawing = false;
+    // "最大偏差" in mm, 0 for off.
+    double maxDeviation = 0;
+    // "最少要素で近似する", with a maximum deviation above 0.
+    bool fewest = false;
+    // The most entries a table may hold before the drawing is refused as too
+    // large; tests set a small one.
+    std::int64_t tableLimit = std::numeric_limits<std::int64_t>::max() / 4;
+};
+
+// What outlives one conversion: the options the user chose, and the
+// primitives' remembered results. The three-point circle and the arc mid
+// point answer a degenerate call with their last result, and that result may
+// come from the run before or from the viewer's arc adjuster: the documented
+// conversion gives the bytes it gives only with that memory kept for as long
+// as the program runs.
+struct ConversionSession {
+    ConversionOptions options;
+    Primitives primitives;
+};
+
 // Output rows held as the text they become: one row per entity, its lines
 // each ended with CR LF, empty cells left out. Written once and read once, a
 // row costs no more memory than its bytes in the output file.
@@ -187,6 +215,8 @@ struct PolylineReading {
     // Block references of the ENTITIES section met in this pass.
     long referencesMet = 0;
     bool tooManyReferences = false;
+    // The block met inside itself, which refuses the drawing; empty when none.
+    std::string referenceCycle;
     // A vertex of the polyline being read had a non-zero bulge.
     bool polylineCurved = false;
     // The polyline just read was left out: its block reference would have
@@ -266,6 +296,8 @@ private:
 // sets and collects.
 struct Workspace : PolylineReading, SmoothingTables {
     static std::unique_ptr<Workspace> create();
+    // A run's own state, made with the options it was started with.
+    static std::unique_ptr<Workspace> forRun(const ConversionOptions& options);
 
     Workspace() = default;
     Workspace(const Workspace&) = delete;

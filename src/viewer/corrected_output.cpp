@@ -1,7 +1,6 @@
 #include "viewer/corrected_output.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 
 #include "dxf/written_files.h"
 #include "dxf/file_ops.h"
+#include "dxf/links.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
 #include "viewer/drawing.h"
@@ -43,8 +43,8 @@ struct FileArc {
 
 // The ARC entities of the file in the order the loading met them, each read
 // as the loading read it; those it made no row of are left out.
-std::vector<FileArc> fileArcs(Workspace& ws, std::string_view text) {
-    ViewerState scratch(ws);
+std::vector<FileArc> fileArcs(ConversionSession& session, std::string_view text) {
+    ViewerState scratch(session);
     scratch.loadColour = kConvertedColour;
     std::vector<FileArc> arcs;
     // Its own walk: the converter's reading is left as its last pass left it.
@@ -103,7 +103,7 @@ struct KeptRewrite {
 // A file in the kept form with the adjusted arcs rewritten in it: only the
 // values of their centre, radius and angles change; every other line stays.
 KeptRewrite keptCorrected(const ViewerState& vs, const std::string& text) {
-    const std::vector<FileArc> arcs = fileArcs(vs.ws, text);
+    const std::vector<FileArc> arcs = fileArcs(vs.session, text);
     std::vector<std::int64_t> rows;
     for (std::int64_t i = 0; i < vs.rowCount; ++i) {
         const ViewRow& r = vs.row(i);
@@ -168,7 +168,8 @@ std::string correctedDrawing(const ViewerState& vs) {
 CorrectedWrite writeCorrected(ViewerState& vs, ViewerWindow& win, SettingsStore& store) {
     const std::string& path = vs.correctedPath;
     // Root could replace a file nobody may write; the program does not.
-    if (writeProtected(path)) return {{{messages::cannotWrite(path, EACCES), messages::kWriteFaultTitle}}};
+    if (const int refusal = writeRefusal(path))
+        return {{{messages::cannotWrite(path, refusal), messages::kWriteFaultTitle}}};
     // A file that keeps the rest of its drawing is changed only where arcs were adjusted.
     std::string header;
     appendHeader(header);

@@ -267,7 +267,7 @@ void loadDrawing(ViewerState& vs, const std::string& path, Notices& notices) {
     }
     // Read by the converter's options, into the viewer's own reading.
     PolylineReading& ws = vs.reading;
-    ws.tableLimit = vs.ws.tableLimit;
+    ws.tableLimit = vs.session.options.tableLimit;
     // A drawing too large for the memory there is adds nothing; the other
     // drawing and the program go on.
     const std::int64_t rowsBefore = vs.rowCount;
@@ -309,7 +309,7 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
             readPolylineEntity(vs, from);
             return ReaderEnd::AtCode;
         }
-        if (vs.ws.lwpolylineToo && name == "LWPOLYLINE")
+        if (vs.session.options.lwpolylineToo && name == "LWPOLYLINE")
             readLwPolylineEntity(vs, from);
         else if (name == "LINE")
             readLineEntity(vs, from);
@@ -325,6 +325,8 @@ void loadEntities(ViewerState& vs, const std::string& path, std::string_view con
     });
     ws.placements.clear();
     if (ws.tooManyReferences) notices.push_back({messages::tooManyReferences(path), messages::kReadFaultTitle});
+    if (!ws.referenceCycle.empty())
+        notices.push_back({messages::referenceCycle(ws.referenceCycle, path), messages::kReadFaultTitle});
 }
 
 }  // namespace
@@ -428,11 +430,14 @@ void readPolylineEntity(ViewerState& vs, LineReader& in) {
     if (hasVertices) {
         while (!ws.seqEndRead && !in.atEnd()) {
             // The section ended inside the polyline: it adds nothing, and
-            // nothing after it belongs to the drawing.
-            if (readOneVertex(vs, in) == VertexEnd::EndSec) {
+            // nothing after it belongs to the drawing. Another entity that
+            // starts inside it ends it unfinished, and is read as it stands.
+            const VertexEnd end = readOneVertex(vs, in);
+            if (end == VertexEnd::EndSec) {
                 in.skipToEnd();
                 break;
             }
+            if (end == VertexEnd::OtherEntity) break;
         }
         if (ws.seqEndRead && polylineDrawable(ws)) addPolylineSegments(vs);
     }

@@ -231,10 +231,10 @@ Notices adjustArc(ViewerState& vs, ViewerWindow& win, int v) {
     ViewRow& r = vs.row(i);
     const double before = vs.radiusBeforeSlider;
     const double R = before + before * v / 100;
-    const TwoPointArc arc = circleThroughTwo(vs.ws.primitives, r[col::kX1], r[col::kY1], r[col::kX2],
+    const TwoPointArc arc = circleThroughTwo(vs.session.primitives, r[col::kX1], r[col::kY1], r[col::kX2],
                                              r[col::kY2], r[col::kCx], r[col::kCy], R);
     Notices notices;
-    for (; vs.ws.primitives.samePointAngles > 0; --vs.ws.primitives.samePointAngles)
+    for (; vs.session.primitives.samePointAngles > 0; --vs.session.primitives.samePointAngles)
         notices.push_back({"角度を計算する点が同一です。", "演算エラー"});
     r[col::kCx] = arc.cx;
     r[col::kCy] = arc.cy;

@@ -2,8 +2,8 @@
 
 namespace arkivo {
 
-std::unique_ptr<ViewerState> ViewerState::create(Workspace& ws) {
-    return std::make_unique<ViewerState>(ws);
+std::unique_ptr<ViewerState> ViewerState::create(ConversionSession& session) {
+    return std::make_unique<ViewerState>(session);
 }
 
 }  // namespace arkivo

@@ -133,17 +133,17 @@ struct ExtentsSoFar {
 };
 
 struct ViewerState {
-    // Made next to the converter's workspace, whose options it loads by.
-    static std::unique_ptr<ViewerState> create(Workspace& ws);
+    // Made next to the conversions of the session, whose options it loads by.
+    static std::unique_ptr<ViewerState> create(ConversionSession& session);
 
-    explicit ViewerState(Workspace& w) : ws(w) {}
+    explicit ViewerState(ConversionSession& s) : session(s) {}
     ViewerState(const ViewerState&) = delete;
     ViewerState& operator=(const ViewerState&) = delete;
 
-    // The converter's workspace: the options a drawing is loaded by
-    // (LWPOLYLINE too, the table limit) and the memory of the geometry
-    // routines the arc adjuster shares with the run.
-    Workspace& ws;
+    // The options a drawing is loaded by (LWPOLYLINE too, the table limit)
+    // and the memory of the geometry routines the arc adjuster shares with
+    // the conversions.
+    ConversionSession& session;
     // The viewer's own reading: the vertices of the polyline being read and
     // the block references the entity being read stands in.
     PolylineReading reading;

@@ -43,7 +43,7 @@ TEST_F(block_references, the_selection_finds_a_polyline_that_a_reference_draws) 
         SCOPED_TRACE(c.name);
         test::TempDir folder;
         const std::string plan = folder.write("plan.dxf", c.drawing);
-        EXPECT_EQ(selectSource(*ws, tk, store, view, srcPath, plan), c.outcome);
+        EXPECT_EQ(selectSource(session.options, tk, store, view, srcPath, plan), c.outcome);
         EXPECT_EQ(folder.names().size(), c.outcome == SelectionOutcome::Selected ? 2u : 1u);
     }
 }
@@ -57,7 +57,7 @@ const std::string kHugeArray =
 
 TEST_F(block_references, too_many_cells_refuse_the_conversion) {
     const std::string plan = dir.write("plan.dxf", kHugeArray);
-    const RunResult r = runConversion(*ws, tk, store, view, plan, kBoxes, {});
+    const RunResult r = runConversion(session, tk, store, view, plan, kBoxes, {});
     EXPECT_EQ(r.outcome, RunOutcome::TooManyReferences);
     ASSERT_EQ(tk.messages.size(), 1u);
     EXPECT_EQ(tk.messages[0].text, "ブロックの参照が多すぎます。\n" + plan);
@@ -71,7 +71,7 @@ TEST_F(block_references, too_many_cells_refuse_the_selection_without_a_backup) {
         blockDefinition("E", "0", "0", "") + blockDefinition("B", "0", "0", test::curve()),
         insertEntity("E", "0", "0", {" 70", "1000", " 71", "1001"}) + insertEntity("B", "0", "0"));
     const std::string plan = dir.write("plan.dxf", text);
-    EXPECT_EQ(selectSource(*ws, tk, store, view, srcPath, plan), SelectionOutcome::FileFault);
+    EXPECT_EQ(selectSource(session.options, tk, store, view, srcPath, plan), SelectionOutcome::FileFault);
     ASSERT_EQ(tk.messages.size(), 1u);
     EXPECT_EQ(tk.messages[0].text, "ブロックの参照が多すぎます。\n" + plan);
     EXPECT_EQ(tk.messages[0].title, "読み込みエラー");

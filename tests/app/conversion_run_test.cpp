@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/conversion_run.h"
@@ -35,7 +36,7 @@ int storesOf(const test::FakeSettingsStore& store, const std::string& key) {
 struct conversion_run : test::AppFixture {
     RunResult run(const std::string& src, const ConditionTexts& boxes = kBoxes,
                   const RunOptions& options = {}) {
-        return runConversion(*ws, tk, store, view, src, boxes, options);
+        return runConversion(session, tk, store, view, src, boxes, options);
     }
 };
 
@@ -100,13 +101,12 @@ TEST_F(conversion_run, coincident_points_repeat_the_attempt_with_a_lower_lim) {
     EXPECT_EQ(view.lims, (std::vector<std::string>{"2", "1", "0", "-1"}));
     EXPECT_EQ(storesOf(store, "Top"), 4);  // one per attempt
     EXPECT_EQ(store.value("Kurvane", "jouken", "lim"), "3");
-    EXPECT_EQ(ws->conditions.lim, -1);
 
     // What is written is the pass made with lim 0.
     test::FakeToolkit tk0;
-    auto ws0 = Workspace::create();
+    ConversionSession fresh0;
     test::RecordingView view0;
-    runConversion(*ws0, tk0, store, view0, atZero, withLim("0"), {});
+    runConversion(fresh0, tk0, store, view0, atZero, withLim("0"), {});
     EXPECT_EQ(readFile(src), readFile(atZero));
 }
 
@@ -122,9 +122,9 @@ TEST_F(conversion_run, the_retries_stop_at_the_first_attempt_without_coincident_
     EXPECT_EQ(r.finalLim, 2);
     EXPECT_EQ(view.lims, (std::vector<std::string>{"2"}));
     test::FakeToolkit tk2;
-    auto ws2 = Workspace::create();
+    ConversionSession fresh2;
     test::RecordingView view2;
-    EXPECT_EQ(runConversion(*ws2, tk2, store, view2, atTwo, withLim("2"), {}).finalLim, 2);
+    EXPECT_EQ(runConversion(fresh2, tk2, store, view2, atTwo, withLim("2"), {}).finalLim, 2);
     EXPECT_TRUE(view2.lims.empty());
     EXPECT_EQ(readFile(src), readFile(atTwo));
 }
@@ -235,7 +235,7 @@ TEST_F(conversion_run, an_unwritable_output_is_reported_and_leaves_every_file_as
 TEST_F(conversion_run, a_drawing_past_the_table_limit_is_refused_and_the_program_goes_on) {
     const std::string content = drawing(test::manyLines(5001) + test::curve());
     const std::string src = dir.write("plan.dxf", content);
-    ws->tableLimit = 5000;
+    session.options.tableLimit = 5000;
     const RunResult r = run(src);
     EXPECT_EQ(r.outcome, RunOutcome::TooLarge);
     ASSERT_EQ(tk.messages.size(), 1u);
@@ -246,9 +246,42 @@ TEST_F(conversion_run, a_drawing_past_the_table_limit_is_refused_and_the_program
     EXPECT_EQ(readFile(src), content);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.dxf"}));
 
-    ws->tableLimit = 6000;
+    session.options.tableLimit = 6000;
     tk.messages.clear();
     EXPECT_EQ(run(src).outcome, RunOutcome::Written);
+}
+
+// A run refused part way (here by the table limit, standing in for memory
+// running out) leaves nothing behind: the next run in the same window writes
+// the bytes a fresh start writes, in either output form.
+TEST_F(conversion_run, a_run_refused_part_way_leaves_nothing_to_the_next) {
+    std::vector<test::VertexText> wave;
+    for (int i = 0; i <= 60; ++i) wave.emplace_back(i, 3 * std::sin(i / 5.0));
+    // Drawn at half size, the block's polyline is fitted to twice the limit.
+    const std::string content = test::drawingWithBlocks(
+        test::blockDefinition("WAVE", "0", "0", test::polylineEntity(wave)),
+        test::insertEntity("WAVE", "0", "0", {" 41", "0.5", " 42", "0.5"}) + test::polylineEntity(wave));
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept form" : "documented form");
+        ConversionOptions options;
+        options.keepDrawing = keep;
+        options.maxDeviation = 1;
+        options.fewest = true;
+        const std::string src = dir.write("plan.dxf", content);
+        RunOptions to;
+        to.outPathOverride = dir.file("out.dxf");
+
+        ConversionSession fresh{options, {}};
+        ASSERT_EQ(runConversion(fresh, tk, store, view, src, kBoxes, to).outcome, RunOutcome::Written);
+        const std::string expected = readFile(dir.file("out.dxf"));
+
+        session.options = options;
+        session.options.tableLimit = 40;
+        ASSERT_EQ(run(src, kBoxes, to).outcome, RunOutcome::TooLarge);
+        session.options.tableLimit = options.tableLimit;
+        ASSERT_EQ(run(src, kBoxes, to).outcome, RunOutcome::Written);
+        EXPECT_EQ(readFile(dir.file("out.dxf")), expected);
+    }
 }
 
 TEST(output_path, a_backup_name_writes_the_drawing_of_the_same_name) {

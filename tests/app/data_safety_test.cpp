@@ -34,9 +34,9 @@ struct data_safety : test::AppFixture {
     std::string chooseAndConvert(const std::string& name) { return chooseAndConvert(dir, name); }
     std::string chooseAndConvert(const test::TempDir& in, const std::string& name) {
         std::string srcPath;
-        const SelectionOutcome s = selectSource(*ws, tk, store, view, srcPath, in.file(name));
+        const SelectionOutcome s = selectSource(session.options, tk, store, view, srcPath, in.file(name));
         if (s != SelectionOutcome::Selected && s != SelectionOutcome::NumberedBackup) return srcPath;
-        runConversion(*ws, tk, store, view, srcPath, kBoxes, {});
+        runConversion(session, tk, store, view, srcPath, kBoxes, {});
         return srcPath;
     }
 

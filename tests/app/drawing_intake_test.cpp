@@ -62,7 +62,7 @@ std::string square(const char* flags) {
 }
 
 struct drawing_intake : test::AppFixture {
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeViewerWindow win;
 
     // Every row of both tables after the viewer loaded a converted `name`.
@@ -92,7 +92,7 @@ TEST_F(drawing_intake, every_kind_of_line_end_gives_the_same_output_and_viewer_r
         test::TempDir d;
         const std::string plan = d.write("plan.dxf", c.text);
         const std::string srcPath = plan;
-        EXPECT_EQ(runConversion(*ws, tk, store, view, srcPath, kBoxes, {}).outcome, RunOutcome::Written);
+        EXPECT_EQ(runConversion(session, tk, store, view, srcPath, kBoxes, {}).outcome, RunOutcome::Written);
         EXPECT_EQ(readFile(plan), expected);
         d.write("plan.bak", c.text);
         openDrawings(tk, *vs, win, plan, "");
@@ -107,12 +107,12 @@ TEST_F(drawing_intake, a_bare_lf_drawing_chosen_with_browse_gets_its_backup_and_
     const std::string lf = withLineEnds(drawing(test::curve()), "\n");
     const std::string plan = dir.write("plan.dxf", lf);
     std::string srcPath;
-    EXPECT_EQ(selectSource(*ws, tk, store, view, srcPath, plan), SelectionOutcome::Selected);
+    EXPECT_EQ(selectSource(session.options, tk, store, view, srcPath, plan), SelectionOutcome::Selected);
     EXPECT_TRUE(tk.messages.empty());
     EXPECT_EQ(readFile(dir.file("plan.bak")), lf);
     EXPECT_EQ(readFile(plan), lf);
 
-    EXPECT_EQ(runConversion(*ws, tk, store, view, srcPath, kBoxes, {}).outcome, RunOutcome::Written);
+    EXPECT_EQ(runConversion(session, tk, store, view, srcPath, kBoxes, {}).outcome, RunOutcome::Written);
     EXPECT_EQ(readFile(plan), converted(drawing(test::curve())));
     EXPECT_EQ(readFile(dir.file("plan.bak")), lf);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"plan.bak", "plan.dxf"}));
@@ -124,7 +124,7 @@ TEST_F(drawing_intake, meshes_are_left_out_and_reported) {
     RunOptions options;
     options.report = &report;
     const std::string plan = dir.write("plan.dxf", mixed);
-    ASSERT_EQ(runConversion(*ws, tk, store, view, plan, kBoxes, options).outcome, RunOutcome::Written);
+    ASSERT_EQ(runConversion(session, tk, store, view, plan, kBoxes, options).outcome, RunOutcome::Written);
     EXPECT_EQ(readFile(plan), converted(drawing(test::curve())));
     EXPECT_EQ(report.polylines.size(), 1u);
     EXPECT_EQ(report.notCarried["POLYLINE"], 2);
@@ -133,8 +133,8 @@ TEST_F(drawing_intake, meshes_are_left_out_and_reported) {
     const std::string meshes = dir.write("meshes.dxf", drawing(square("16") + square("80")));
     std::string srcPath;
     tk.messages.clear();
-    EXPECT_EQ(selectSource(*ws, tk, store, view, srcPath, meshes), SelectionOutcome::NoPolyline);
-    EXPECT_EQ(runConversion(*ws, tk, store, view, meshes, kBoxes, {}).outcome, RunOutcome::NoPolyline);
+    EXPECT_EQ(selectSource(session.options, tk, store, view, srcPath, meshes), SelectionOutcome::NoPolyline);
+    EXPECT_EQ(runConversion(session, tk, store, view, meshes, kBoxes, {}).outcome, RunOutcome::NoPolyline);
 }
 
 TEST(drawing_intake_flags, closed_means_bit_1_alone) {

@@ -67,6 +67,7 @@ const char* outcomeName(RunOutcome o) {
         case RunOutcome::WriteFailed: return "write failed";
         case RunOutcome::SourceCut: return "source cut";
         case RunOutcome::TooManyReferences: return "too many references";
+        case RunOutcome::ReferenceCycle: return "reference cycle";
         case RunOutcome::TooLarge: return "too large";
         case RunOutcome::NoHandleLeft: return "no handle left";
     }
@@ -89,16 +90,16 @@ struct Converted {
 Converted convert(const std::string& drawing, const ConditionSet& set) {
     const ConditionTexts& boxes = set.boxes;
     test::FakeToolkit tk;
-    auto ws = Workspace::create();
-    ws->maxDeviation = set.maxDeviation;
-    ws->fewest = set.fewest;
+    ConversionSession session;
+    session.options.maxDeviation = set.maxDeviation;
+    session.options.fewest = set.fewest;
     test::FakeSettingsStore store;
     test::RecordingView view;
     test::TempDir dir;
     const std::string out = dir.file("out.dxf");
     Converted c;
     try {
-        const RunResult r = runConversion(*ws, tk, store, view, drawing, boxes,
+        const RunResult r = runConversion(session, tk, store, view, drawing, boxes,
             {.storeConditions = false, .outPathOverride = out, .showCompletion = false});
         c.record = std::string(outcomeName(r.outcome)) + ", lim " + std::to_string(r.finalLim) + "\n";
         if (r.outcome == RunOutcome::Written) c.output = test::readFile(out);

@@ -15,15 +15,15 @@ namespace {
 struct fitCounts : test::AppFixture {
     long fromPolylines(const std::string& sample, double maxDeviation, bool fewest) {
         ws = Workspace::create();
-        ws->maxDeviation = maxDeviation;
-        ws->fewest = fewest;
+        session.options.maxDeviation = maxDeviation;
+        session.options.fewest = fewest;
         ConversionReport report;
         RunOptions options;
         options.report = &report;
         options.outPathOverride = dir.file("out.dxf");
         options.storeConditions = false;
         options.showCompletion = false;
-        const RunResult r = runConversion(*ws, tk, store, view, test::samplePath(sample), {"20", "50", "1000", "3"}, options);
+        const RunResult r = runConversion(session, tk, store, view, test::samplePath(sample), {"20", "50", "1000", "3"}, options);
         EXPECT_EQ(r.outcome, RunOutcome::Written);
         return report.totals().fromPolylines();
     }

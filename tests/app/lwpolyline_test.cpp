@@ -24,13 +24,13 @@ struct Outcome {
 struct lwpolyline : test::AppFixture {
     Outcome convert(const std::string& entities, bool option) {
         ws = Workspace::create();
-        ws->lwpolylineToo = option;
+        session.options.lwpolylineToo = option;
         tk.messages.clear();
         const std::string src = dir.write("plan.bak", test::drawing(entities));
         Outcome o;
         RunResult r;
         try {
-            r = runConversion(*ws, tk, store, view, src, {"20", "50", "1000", "3"}, {});
+            r = runConversion(session, tk, store, view, src, {"20", "50", "1000", "3"}, {});
         } catch (const test::ProgramEnded&) {
         }
         if (r.outcome == RunOutcome::Written) o.output = test::readFile(r.outPath);
@@ -83,9 +83,9 @@ TEST_F(lwpolyline, is_a_polyline_to_the_selection_only_by_choice) {
         SCOPED_TRACE(option);
         test::TempDir d;
         const std::string plan = d.write("plan.dxf", content);
-        ws->lwpolylineToo = option;
+        session.options.lwpolylineToo = option;
         std::string srcPath;
-        EXPECT_EQ(selectSource(*ws, tk, store, view, srcPath, plan),
+        EXPECT_EQ(selectSource(session.options, tk, store, view, srcPath, plan),
                   option ? SelectionOutcome::Selected : SelectionOutcome::NoPolyline);
     }
 }

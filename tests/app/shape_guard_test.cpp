@@ -27,12 +27,12 @@ struct shapeGuard : test::AppFixture {
     Guarded convert(const std::string& drawingText, double maxDeviation,
                     const ConditionTexts& conditions = {"20", "50", "1000", "3"}) {
         ws = Workspace::create();
-        ws->maxDeviation = maxDeviation;
+        session.options.maxDeviation = maxDeviation;
         const std::string src = dir.write("part.bak", drawingText);
         Guarded g;
         RunOptions options;
         options.report = &g.report;
-        const RunResult r = runConversion(*ws, tk, store, view, src, conditions, options);
+        const RunResult r = runConversion(session, tk, store, view, src, conditions, options);
         EXPECT_EQ(r.outcome, RunOutcome::Written);
         g.output = test::readFile(dir.file("part.dxf"));
         std::filesystem::remove(dir.file("part.dxf"));
@@ -133,12 +133,12 @@ TEST_F(shapeGuard, holds_every_polyline_of_the_fixtures_within_the_distance) {
         SCOPED_TRACE(path);
         const std::string source = test::readFile(path);
         ws = Workspace::create();
-        ws->maxDeviation = 0.05;
+        session.options.maxDeviation = 0.05;
         ConversionReport report;
         RunOptions options;
         options.report = &report;
         const std::string src = dir.write("fixture.bak", source);
-        runConversion(*ws, tk, store, view, src, {"20", "50", "1000", "3"}, options);
+        runConversion(session, tk, store, view, src, {"20", "50", "1000", "3"}, options);
         for (const PolylineReport& p : report.polylines)
             if (p.vertices > 1) EXPECT_LE(p.deviation, 0.05 + 1e-9) << "polyline " << p.number;
     }

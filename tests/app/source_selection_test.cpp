@@ -31,7 +31,7 @@ struct source_selection : test::AppFixture {
     std::string srcPath = "earlier.dxf";
 
     SelectionOutcome select(const std::string& path) {
-        return selectSource(*ws, tk, store, view, srcPath, path);
+        return selectSource(session.options, tk, store, view, srcPath, path);
     }
 };
 
@@ -197,7 +197,7 @@ TEST_F(source_selection, a_dangling_backup_link_counts_as_a_backup) {
 }
 
 TEST_F(source_selection, entities_before_the_polyline_count_against_the_table_but_do_not_pile_up) {
-    ws->tableLimit = 3000;
+    session.options.tableLimit = 3000;
     const std::string plan = dir.write("plan.dxf", drawing(test::manyLines(3000) + test::curve()));
     EXPECT_EQ(select(plan), SelectionOutcome::Selected);
     EXPECT_EQ(select(plan), SelectionOutcome::NumberedBackup);
@@ -217,7 +217,7 @@ TEST_F(source_selection, browsing_opens_the_last_folder_and_a_cancel_changes_not
     store.values[{"Kurvane", "Path", "initName"}] = dir.path() + "/";
     tk.dialogAnswers.push_back(std::nullopt);
 
-    EXPECT_EQ(browseForSource(*ws, tk, store, view, srcPath), SelectionOutcome::Cancelled);
+    EXPECT_EQ(browseForSource(session.options, tk, store, view, srcPath), SelectionOutcome::Cancelled);
     ASSERT_EQ(tk.dialogs.size(), 1u);
     EXPECT_EQ(tk.dialogs[0].first, kFilter);
     EXPECT_EQ(tk.dialogs[0].second, dir.path() + "/");
@@ -227,7 +227,7 @@ TEST_F(source_selection, browsing_opens_the_last_folder_and_a_cancel_changes_not
 
     const std::string plan = dir.write("plan.dxf", drawing(test::curve()));
     tk.dialogAnswers.push_back(plan);
-    EXPECT_EQ(browseForSource(*ws, tk, store, view, srcPath), SelectionOutcome::Selected);
+    EXPECT_EQ(browseForSource(session.options, tk, store, view, srcPath), SelectionOutcome::Selected);
     EXPECT_EQ(srcPath, plan);
     EXPECT_TRUE(std::filesystem::exists(dir.file("plan.bak")));
 }

@@ -138,23 +138,21 @@ TEST(bad_input, each_case_gives_its_status_and_message_and_changes_no_other_file
         {"a drawing cut inside a VERTEX",
          [](const auto& d) { d.write("cut.dxf", kCurve.substr(0, kCurve.find("30\r\n") + 4)); },
          {"-o", "out.dxf", "cut.dxf"}, 2, "", "読み込みエラー: 図面が途中で終わっています。\ncut.dxf\n", {}},
-        {"a POLYLINE without SEQEND swallows the section: written without entities",
+        {"a POLYLINE without SEQEND ends at the next entity, which is read: here no polyline is left",
          [](const auto& d) {
              std::string s = drawing(test::curve() + test::lineEntity("1", "1", "2", "2"));
              s.erase(s.find("  0\r\nSEQEND\r\n  8\r\n0\r\n"), 22);
              d.write("noseq.dxf", s);
          },
-         {"-o", "out.dxf", "noseq.dxf"}, 0, kWritten, "", {"out.dxf"},
-         [](const auto& d) { EXPECT_EQ(entitiesOf(d.file("out.dxf")), std::vector<std::string>{}); }},
-        {"ENDSEC inside a vertex ends the polyline unconverted and skips the rest of the file",
+         {"-o", "out.dxf", "noseq.dxf"}, 1, "", kNoPolylineRun, {}},
+        {"ENDSEC inside a vertex leaves the polyline unfinished, none of the drawing's, and skips the rest",
          [](const auto& d) {
              d.write("endsec.dxf",
                      drawing(crlf({"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 10", "1", " 20", "2",
                                    "  0", "VERTEX", " 10", "5", "  0", "ENDSEC"}) +
                              crlf({"  0", "SECTION", "  2", "OBJECTS"}) + test::lineEntity("1", "1", "2", "2")));
          },
-         {"-o", "out.dxf", "endsec.dxf"}, 0, kWritten, "", {"out.dxf"},
-         [](const auto& d) { EXPECT_EQ(entitiesOf(d.file("out.dxf")), std::vector<std::string>{}); }},
+         {"-o", "out.dxf", "endsec.dxf"}, 1, "", kNoPolylineRun, {}},
         {"numbers out of range, not numbers, negative zero and 100,000 digits read as 0",
          [&](const auto& d) {
              d.write("numbers.dxf",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,49 @@ TEST(cli_safety, output_onto_the_drawing_itself_is_refused) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(drawings(dir), before);
     }
+}
+
+// One stream cannot carry the drawing and the report: the one would run on
+// into the other.
+TEST(cli_safety, the_drawing_and_the_report_cannot_both_go_to_standard_output) {
+    test::TempDir dir;
+    dir.write("plan.dxf", drawing(test::curve()));
+    const auto before = drawings(dir);
+    for (const char* report : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(report);
+        const auto r = convert(dir, {"-o", "/dev/stdout", "--report-json", report, "plan.dxf"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("arkivo-convert: the output and the report would both go to standard output\n", 0), 0u)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(drawings(dir), before);
+    }
+}
+
+// A pipe whose reader went away fails the write, which says why, as any
+// other write does, instead of the signal ending the program unheard.
+TEST(cli_safety, a_pipe_without_its_reader_fails_the_write_and_says_why) {
+    test::TempDir dir;
+    dir.write("plan.dxf", drawing(test::curve()));
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-o", "/dev/stdout", "plan.dxf"}, "書き込みエラー: ファイルに書き込めません。\n/dev/stdout\nBroken pipe\n"},
+        {{"-o", "out.dxf", "--report-json", "-", "plan.dxf"},
+         "正常にout.dxfに出力されました。\n書き込みエラー: ファイルに書き込めません。\n-\nBroken pipe\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const auto r = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), c.args, "",
+                                        ">&" + std::to_string(pipeEnds[1]));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+    ::close(pipeEnds[1]);
 }
 
 TEST(cli_safety, a_file_size_limit_is_reported_and_leaves_no_temporary_file) {

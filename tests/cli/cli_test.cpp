@@ -33,12 +33,12 @@ std::string windowOutput(const std::string& src, const ConditionTexts& boxes,
     const std::string copy = scratch.file("window.bak");
     std::filesystem::copy_file(src, copy);
     test::FakeToolkit tk;
-    auto ws = Workspace::create();
-    ws->maxDeviation = maxDeviation;
-    ws->fewest = fewest;
+    ConversionSession session;
+    session.options.maxDeviation = maxDeviation;
+    session.options.fewest = fewest;
     test::FakeSettingsStore store;
     test::RecordingView view;
-    const RunResult r = runConversion(*ws, tk, store, view, copy, boxes, {});
+    const RunResult r = runConversion(session, tk, store, view, copy, boxes, {});
     EXPECT_EQ(r.outcome, RunOutcome::Written);
     return readFile(r.outPath);
 }

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "drawing_text.h"
 #include "files.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -184,6 +186,90 @@ TEST(kept_drawing_cli, the_stored_choice_is_the_default_and_either_flag_override
                                                    {"--keep-drawing", "--no-keep-drawing", "-o", "x.dxf", "plan.dxf"});
     EXPECT_EQ(both.status, 2);
     EXPECT_FALSE(fs::exists(dir.file("x.dxf")));
+}
+
+// A polyline on `layer` in colour 3, with its SEQEND unless it is `cut`.
+std::string ownPolyline(const std::string& layer, bool cut = false) {
+    std::string text = test::crlf({"  0", "POLYLINE", "  8", layer, " 62", "3", " 66", "1", " 70", "0"});
+    for (int a = 0; a <= 90; a += 10) {
+        const double r = 3.141592653589793 * a / 180;
+        text += test::crlf({"  0", "VERTEX", "  8", layer, " 10", test::num(80 + 10 * std::cos(r)), " 20",
+                            test::num(10 * std::sin(r))});
+    }
+    return cut ? text : text + test::crlf({"  0", "SEQEND", "  8", layer});
+}
+
+// What a polyline is, and which drawings are refused, is the same in either
+// form, converted to another file or in place.
+TEST(kept_drawing_cli, both_forms_agree_on_unfinished_polylines_and_nested_references) {
+    const std::string line = test::lineEntity("0", "20", "10", "20");
+    std::string deep = test::blockDefinition("D20", "0", "0", ownPolyline("DEEP"));
+    for (int k = 19; k >= 1; --k)
+        deep += test::blockDefinition("D" + std::to_string(k), "0", "0",
+                                      test::insertEntity("D" + std::to_string(k + 1), "1", "0"));
+    const std::string noPolyline = "ポリラインがありません。: もう一度別ファイルを選択し直してください。\n";
+    const std::string noPolylineSelected =
+        "ポリラインがありません。: もう一度別のファイルかバックアップファイルを指定してください。\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int status;
+        std::string err;          // for "source.dxf"; written: the totals' "polylines"
+        std::string errSelected;  // in place, where it differs
+    } cases[] = {
+        {"SEQEND missing where another entity starts",
+         test::drawing(ownPolyline("FIRST", true) + line + ownPolyline("OTHER")), 0, "\"polylines\": 1,", ""},
+        {"SEQEND missing before ENDSEC, the only polyline", test::drawing(ownPolyline("FIRST", true) + line), 1,
+         noPolyline, noPolylineSelected},
+        {"the drawing ends inside its polyline",
+         test::crlf({"  0", "SECTION", "  2", "ENTITIES"}) + line + ownPolyline("FIRST", true), 2,
+         "読み込みエラー: 図面が途中で終わっています。\nsource.dxf\n", ""},
+        {"a polyline 20 references deep", test::drawingWithBlocks(deep, test::insertEntity("D1", "0", "0")), 0,
+         "\"polylines\": 1,", ""},
+        {"a block drawn inside itself",
+         test::drawingWithBlocks(
+             test::blockDefinition("Self", "0", "0", ownPolyline("B") + test::insertEntity("T", "0", "0")) +
+                 test::blockDefinition("T", "0", "0", test::insertEntity("SELF", "1", "0")),
+             test::insertEntity("Self", "0", "0")),
+         2, "読み込みエラー: ブロック「Self」の参照が循環しています。\nsource.dxf\n", ""},
+    };
+    for (const auto& c : cases)
+        for (const char* form : {"--no-keep-drawing", "--keep-drawing"})
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + form + (inPlace ? ", in place" : ""));
+                test::TempDir dir;
+                dir.write("source.dxf", c.text);
+                std::vector<std::string> args = {form, "--report-json", "report.json"};
+                if (!inPlace) args.insert(args.end(), {"-o", "out.dxf"});
+                args.push_back("source.dxf");
+                const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
+                EXPECT_EQ(run.status, c.status) << run.err;
+                if (c.status == 0) {
+                    EXPECT_NE(test::readFile(dir.file("report.json")).find(c.err), std::string::npos);
+                    continue;
+                }
+                EXPECT_EQ(run.err, inPlace && !c.errSelected.empty() ? c.errSelected : c.err);
+                // Refused: the drawing stays as it was, and no backup is left.
+                EXPECT_EQ(test::readFile(dir.file("source.dxf")), c.text);
+                EXPECT_FALSE(fs::exists(dir.file("source.bak")));
+                EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
+            }
+}
+
+// The entities after a polyline without its SEQEND keep their own layer
+// and colour; the polyline itself stays as it was.
+TEST(kept_drawing_cli, the_entities_after_a_polyline_without_seqend_keep_their_own_properties) {
+    test::TempDir dir;
+    const std::string cut = ownPolyline("FIRST", true);
+    const std::string line = test::crlf({"  0", "LINE", "  8", "LINES", " 10", "0", " 20", "20", " 11", "10", " 21", "20"});
+    dir.write("source.dxf", test::drawing(cut + line + ownPolyline("OTHER")));
+    const test::ProgramRun run = keep(dir, "source.dxf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string out = test::readFile(dir.file("out.dxf"));
+    EXPECT_NE(out.find(cut + line + "  0\r\nARC\r\n  8\r\nOTHER\r\n 62\r\n3\r\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("FIRST", out.find(cut) + cut.size()), std::string::npos);
+    const std::string report = test::readFile(dir.file("report.json"));
+    EXPECT_NE(report.find("\"unfinished\": 1"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ struct Place {
 // The window's selection and run, in this process.
 struct Window {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
     test::FakeSettingsStore store;
     test::RecordingView view;
 
     RunResult chooseAndConvert(const std::string& path) {
         std::string srcPath;
-        const SelectionOutcome s = selectSource(*ws, tk, store, view, srcPath, path);
+        const SelectionOutcome s = selectSource(session.options, tk, store, view, srcPath, path);
         EXPECT_TRUE(s == SelectionOutcome::Selected || s == SelectionOutcome::NumberedBackup);
-        return runConversion(*ws, tk, store, view, srcPath, kBoxes, {});
+        return runConversion(session, tk, store, view, srcPath, kBoxes, {});
     }
 };
 
@@ -302,7 +302,7 @@ const Row kRows[] = {
              layer.fault = f.fault;
              FileLayerScope scope(layer);
              Window w;
-             runConversion(*w.ws, w.tk, w.store, w.view, src, kBoxes, {});
+             runConversion(w.session, w.tk, w.store, w.view, src, kBoxes, {});
              ASSERT_EQ(w.tk.messages.size(), 1u);
              EXPECT_EQ(w.tk.messages[0].text, f.message);
          }

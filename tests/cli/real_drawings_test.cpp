@@ -33,6 +33,29 @@ const std::map<std::string, int> kStatus = {
     {"gh-joco-nz-dxf2gcode-plasma/fraesen_test_02_2004.dxf", 0},
     {"gh-skymakerolof-dxf/issue29.dxf", 0},
     {"gh-skymakerolof-dxf/issue42.dxf", 0},
+    // Most of these carry their curves as LINEs, ARCs, SPLINEs, ELLIPSEs or
+    // LWPOLYLINEs, none of which the default conversion smooths.
+    {"gh-workflo-dxf2gcode/132_2000.dxf", 1},
+    {"gh-workflo-dxf2gcode/1997.DXF", 0},
+    {"gh-workflo-dxf2gcode/1997_simplified.dxf", 1},
+    {"gh-workflo-dxf2gcode/1997_simplified_doppelte_linien.dxf", 1},
+    {"gh-workflo-dxf2gcode/2010-06-13_test.dxf", 1},
+    {"gh-workflo-dxf2gcode/AFluegel_Rippen_b2_0201.dxf", 1},
+    {"gh-workflo-dxf2gcode/Blocktest.dxf", 1},
+    {"gh-workflo-dxf2gcode/Bogen_Ellipsen_Polylinien_Block.dxf", 1},
+    {"gh-workflo-dxf2gcode/Ellipsenboegen_Block_gedreht.dxf", 1},
+    {"gh-workflo-dxf2gcode/Ellipsenboegen_einfach.dxf", 1},
+    {"gh-workflo-dxf2gcode/Frontplatte_Texte_aufgebrochen.dxf", 1},
+    {"gh-workflo-dxf2gcode/Inkspace_dxf_export_kreis_splines.dxf", 1},
+    {"gh-workflo-dxf2gcode/Kurven1-14.dxf", 0},
+    {"gh-workflo-dxf2gcode/Linieblock.dxf", 1},
+    {"gh-workflo-dxf2gcode/Lueftergitter_R14.dxf", 1},
+    {"gh-workflo-dxf2gcode/Polylinie.dxf", 1},
+    {"gh-workflo-dxf2gcode/Spline_Problem.dxf", 1},
+    {"gh-workflo-dxf2gcode/Spriale14.dxf", 1},
+    {"gh-workflo-dxf2gcode/erin.dxf", 1},
+    {"gh-workflo-dxf2gcode/numbers.dxf", 0},
+    {"gh-workflo-dxf2gcode/problem_with_arc_in_block.dxf", 1},
 };
 
 // Every drawing of the samples folder, so that one added later is not passed over.

@@ -4,10 +4,13 @@
 // tenth of the limit and at every vertex (tests/support/two_way_check.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "drawing_text.h"
 #include "files.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -23,8 +26,15 @@ struct Mode {
     double limit;
 };
 
+const Mode kModes[] = {
+    {"default", {}, 1},  // the default keeps every polyline within 1 mm
+    {"guard", {"--max-deviation", "0.05"}, 0.05},
+    {"fewest", {"--max-deviation", "0.05", "--fewest"}, 0.05},
+};
+
 std::vector<std::string> sharedDrawings() {
     std::vector<std::string> found;
+    if (!test::samplesPresent()) return found;
     for (const auto& e : fs::recursive_directory_iterator(ARKIVO_SAMPLES)) {
         std::string ext = e.path().extension().string();
         for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -34,45 +44,80 @@ std::vector<std::string> sharedDrawings() {
     return found;
 }
 
-void expectWithinBothWays(const Mode& mode) {
-    for (const std::string& drawing : sharedDrawings()) {
-        SCOPED_TRACE(drawing);
-        test::TempDir dir;
-        fs::copy_file(drawing, dir.file("drawing.dxf"));
-        std::vector<std::string> args = mode.options;
-        args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
-        const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
-        if (run.status == 1) continue;  // no polyline: nothing to compare
-        ASSERT_EQ(run.status, 0) << run.err;
+struct Case {
+    const Mode* mode;
+    std::string drawing;
+};
 
-        const double step = mode.limit / 10;
-        std::string cmd = "/usr/bin/python3 " +
-                          test::shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/two_way_check.py");
-        for (const std::string& a : {dir.file("drawing.dxf"), dir.file("out.dxf"), dir.file("report.json"),
-                                     std::to_string(mode.limit), std::to_string(step)})
-            cmd += " " + test::shellQuoted(a);
-        cmd += " >" + test::shellQuoted(dir.file("check")) + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        const std::string said = test::readFile(dir.file("check"));
-        EXPECT_EQ(status, 0) << said;
-        EXPECT_EQ(said.find("polylines"), 0u) << said;
+void PrintTo(const Case& c, std::ostream* os) { *os << c.mode->name << " " << c.drawing; }
+
+// One case a mode and a drawing, so that each runs alone and in parallel.
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    for (const Mode& m : kModes)
+        for (const std::string& d : sharedDrawings()) out.push_back({&m, d});
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = std::string(info.param.mode->name) + "_" + fs::path(info.param.drawing).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+struct two_way_check : ::testing::TestWithParam<Case> {};
+
+// drawing.dxf in `dir`, converted in `mode` and checked; false when it held
+// no polyline.
+bool convertedWithinBothWays(const Mode& mode, const test::TempDir& dir) {
+    std::vector<std::string> args = mode.options;
+    args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
+    const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
+    // No polyline: nothing to compare, and nothing written.
+    if (run.status == 1) {
+        EXPECT_NE(run.err.find("ポリラインがありません。"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
+        return false;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (run.status != 0) return true;
+
+    const double step = mode.limit / 10;
+    std::string cmd = "/usr/bin/python3 " +
+                      test::shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/two_way_check.py");
+    for (const std::string& a : {dir.file("drawing.dxf"), dir.file("out.dxf"), dir.file("report.json"),
+                                 std::to_string(mode.limit), std::to_string(step)})
+        cmd += " " + test::shellQuoted(a);
+    cmd += " >" + test::shellQuoted(dir.file("check")) + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string said = test::readFile(dir.file("check"));
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("polylines"), 0u) << said;
+    return true;
+}
+
+TEST_P(two_way_check, keeps_within_the_limit_both_ways) {
+    test::TempDir dir;
+    fs::copy_file(GetParam().drawing, dir.file("drawing.dxf"));
+    convertedWithinBothWays(*GetParam().mode, dir);
+}
+
+// A vertex repeated where only the second copy bulges a quarter turn: the
+// arc it carries is part of the path, and the output keeps to it.
+TEST(two_way_measure, a_repeated_vertex_keeps_the_arc_its_second_copy_carries) {
+    test::TempDir dir;
+    dir.write("drawing.dxf", test::drawing(test::polylineEntity(
+                                 {{"0", "0"}, {"10", "0"}, {"10", "0", "0.414213562373095"}, {"20", "10"}, {"20", "20"}})));
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        EXPECT_TRUE(convertedWithinBothWays(mode, dir));
     }
 }
 
-TEST(two_way_check, the_default_keeps_every_polyline_within_1_mm) {
-    ARKIVO_SKIP_WITHOUT_SAMPLES();
-    expectWithinBothWays({"default", {}, 1});
-}
-
-TEST(two_way_check, the_guard_at_0_05_mm_keeps_within_it) {
-    ARKIVO_SKIP_WITHOUT_SAMPLES();
-    expectWithinBothWays({"guard", {"--max-deviation", "0.05"}, 0.05});
-}
-
-TEST(two_way_check, the_fewest_elements_at_0_05_mm_keep_within_it) {
-    ARKIVO_SKIP_WITHOUT_SAMPLES();
-    expectWithinBothWays({"fewest", {"--max-deviation", "0.05", "--fewest"}, 0.05});
-}
+INSTANTIATE_TEST_SUITE_P(shared_drawings, two_way_check, ::testing::ValuesIn(cases()), caseName);
+// Without the shared drawings there is nothing to instantiate.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(two_way_check);
 
 }  // namespace
 }  // namespace arkivo

@@ -37,6 +37,7 @@ struct Scan {
     int polylineCount = 0;
     bool tooMany = false;
     bool cut = false;
+    std::string cycle;
 };
 
 Scan scan(const std::string& text, bool lwpolylineToo = false) {
@@ -61,6 +62,7 @@ Scan scan(const std::string& text, bool lwpolylineToo = false) {
         s.rows.push_back(t);
     }
     s.tooMany = ws->tooManyReferences;
+    s.cycle = ws->referenceCycle;
     s.cut = ws->sourceCut;
     EXPECT_TRUE(ws->placements.empty());
     return s;
@@ -117,7 +119,11 @@ TEST(blocks, a_reference_draws_its_block_where_it_is_placed) {
                   {" 41", "2", " 42", "3"}),
          {"LINE 0 0 2 0"}, {"POLYLINE 0,0 2,3"}},
         {"a name that is no block draws nothing",
-         drawingWithBlocks(blockDefinition("B", "0", "0", kUnitLine), insertEntity("b", "0", "0")), {}, {}},
+         drawingWithBlocks(blockDefinition("B", "0", "0", kUnitLine), insertEntity("C", "0", "0")), {}, {}},
+        {"a name in other capitals names the same block",
+         drawingWithBlocks(blockDefinition("Part", "0", "0", kUnitLine + kBulged),
+                           insertEntity("PART", "0", "0", {" 41", "2", " 42", "2"})),
+         {"LINE 0 0 2 0"}, {"POLYLINE 0,0,0.5 2,0"}},
         {"the first definition of a name counts",
          drawingWithBlocks(blockDefinition("B", "0", "0", kUnitLine) + blockDefinition("B", "0", "0", line(7, 7, 8, 8)),
                            insertEntity("B", "0", "0")),
@@ -148,6 +154,7 @@ TEST(blocks, a_reference_draws_its_block_where_it_is_placed) {
         EXPECT_EQ(s.polylines, c.polylines);
         EXPECT_FALSE(s.tooMany);
         EXPECT_FALSE(s.cut);
+        EXPECT_EQ(s.cycle, "");
     }
 }
 
@@ -180,37 +187,57 @@ TEST(blocks, nested_references_apply_the_inner_placement_first) {
     EXPECT_EQ(s.rows, std::vector<std::string>{"LINE 12 0 12 2"});
 }
 
-TEST(blocks, references_nest_16_levels_deep_at_most) {
-    // Block Dk draws a line at x = k - 1 and references D(k+1) one to the right.
+// Block Dk draws a line at x = k - 1 and references D(k+1) one to the right.
+std::string chain(int depth) {
     std::string blocks;
-    for (int k = 1; k <= 20; ++k)
+    for (int k = 1; k <= depth; ++k)
         blocks += blockDefinition("D" + std::to_string(k), "0", "0",
                                   line(0, 0, 0, 1) + insertEntity("D" + std::to_string(k + 1), "1", "0"));
-    const Scan s = scan(drawingWithBlocks(blocks, insertEntity("D1", "0", "0")));
-    std::vector<std::string> expected;
-    for (int x = 0; x < 16; ++x) expected.push_back("LINE " + n(x) + " 0 " + n(x) + " 1");
-    EXPECT_EQ(s.rows, expected);
+    return drawingWithBlocks(blocks, insertEntity("D1", "0", "0"));
 }
 
-TEST(blocks, a_block_is_never_drawn_inside_itself) {
+TEST(blocks, references_nest_at_any_depth) {
+    for (int depth : {20, 3000}) {
+        SCOPED_TRACE(depth);
+        const Scan s = scan(chain(depth));
+        ASSERT_EQ(s.rows.size(), static_cast<std::size_t>(depth));
+        EXPECT_EQ(s.rows[16], "LINE 16 0 16 1");
+        EXPECT_EQ(s.rows.back(), "LINE " + n(depth - 1) + " 0 " + n(depth - 1) + " 1");
+        EXPECT_FALSE(s.tooMany);
+    }
+    // Placing costs a step for each reference a line stands in: a chain too
+    // deep for the work bound is refused, never cut short.
+    EXPECT_TRUE(scan(chain(4000)).tooMany);
+}
+
+// A block drawn inside itself would never end: the drawing is refused, and
+// the block named as its definition names it.
+TEST(blocks, a_block_drawn_inside_itself_refuses_the_drawing) {
     const struct {
         const char* name;
         std::string blocks;
-        std::vector<std::string> rows;
+        std::vector<std::string> rows;  // drawn before the scan stopped
     } cases[] = {
-        {"directly", blockDefinition("S", "0", "0", kUnitLine + insertEntity("S", "5", "0")), {"LINE 0 0 1 0"}},
+        {"directly", blockDefinition("Self", "0", "0", kUnitLine + insertEntity("SELF", "5", "0")), {"LINE 0 0 1 0"}},
         {"through another",
-         blockDefinition("S", "0", "0", kUnitLine + insertEntity("T", "5", "0")) +
-             blockDefinition("T", "0", "0", line(0, 0, 0, 1) + insertEntity("S", "5", "0")),
+         blockDefinition("Self", "0", "0", kUnitLine + insertEntity("T", "5", "0")) +
+             blockDefinition("T", "0", "0", line(0, 0, 0, 1) + insertEntity("self", "5", "0")),
          {"LINE 0 0 1 0", "LINE 5 0 5 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Scan s = scan(drawingWithBlocks(c.blocks, insertEntity("S", "0", "0") + line(9, 9, 9, 8)));
-        std::vector<std::string> rows = c.rows;
-        rows.push_back("LINE 9 9 9 8");
-        EXPECT_EQ(s.rows, rows);
+        const Scan s = scan(drawingWithBlocks(c.blocks, insertEntity("Self", "0", "0") + line(9, 9, 9, 8)));
+        EXPECT_EQ(s.cycle, "Self");
+        EXPECT_EQ(s.rows, c.rows);
+        EXPECT_FALSE(s.tooMany);
     }
+    // Drawn twice side by side, a block is no cycle.
+    const Scan twice = scan(drawingWithBlocks(
+        blockDefinition("A", "0", "0", kUnitLine) +
+            blockDefinition("B", "0", "0", insertEntity("A", "0", "0") + insertEntity("A", "0", "5")),
+        insertEntity("B", "0", "0")));
+    EXPECT_EQ(twice.cycle, "");
+    EXPECT_EQ(twice.rows, (std::vector<std::string>{"LINE 0 0 1 0", "LINE 0 5 1 5"}));
 }
 
 TEST(blocks, too_much_work_stops_the_scan) {

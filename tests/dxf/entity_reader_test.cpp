@@ -305,7 +305,8 @@ TEST(entity_reader, an_unfinished_polyline_is_not_converted_and_swallows_the_res
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        f.scan(c.text);
+        // None of the drawing's polylines, as the kept form counts it too.
+        EXPECT_EQ(f.scan(c.text), 0);
         EXPECT_TRUE(f.recorder.seen.empty());
         EXPECT_EQ(f.ws->outLines.size(), c.rows);
         // Nothing of the broken polyline is left for the next run.
@@ -315,6 +316,73 @@ TEST(entity_reader, an_unfinished_polyline_is_not_converted_and_swallows_the_res
         EXPECT_EQ(f.ws->lastY, 0);
         EXPECT_EQ(f.ws->vertexList[0].x, 0);
         EXPECT_EQ(f.ws->vertexList[1].x, 0);
+    }
+}
+
+// Another entity where a VERTEX or the SEQEND should be ends the polyline,
+// unfinished, as the end of its section does; that entity and all after it
+// are read as they stand, in a block as in the ENTITIES section.
+TEST(entity_reader, a_polyline_without_seqend_ends_where_another_entity_starts) {
+    const std::string own = test::crlf({"  0", "POLYLINE", "  8", "A", " 66", "1", " 70", "1"});
+    const std::string next = kLine + polyline({{5, 5}, {6, 6}});
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<double, double>> converted;
+        const char* row;  // the LINE's first x
+    } cases[] = {
+        {"after its vertices", drawing(own + vertices({{1, 1}, {2, 2}}) + next), {{5, 5}, {6, 6}}, "1.000000"},
+        {"before its first vertex", drawing(own + next), {{5, 5}, {6, 6}}, "1.000000"},
+        {"in a block", test::drawingWithBlocks(test::blockDefinition("B", "0", "0", own + vertices({{1, 1}}) + next),
+                                               test::insertEntity("B", "10", "0")),
+         {{15, 5}, {16, 6}}, "11.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::vector<std::string> leftOut;
+        LineReader in{std::string(c.text)};
+        EXPECT_EQ(scanDrawing(*f.ws, in, f.recorder.converter(),
+                              [&](std::string_view name, bool) { leftOut.emplace_back(name); }),
+                  1);
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        EXPECT_EQ(xy(f.recorder.seen[0].vertices), c.converted);
+        EXPECT_EQ(f.recorder.seen[0].polyFlags, 0);
+        ASSERT_EQ(f.ws->outLines.size(), 1);
+        EXPECT_EQ(f.ws->outLines.cells(0)[8], c.row);
+        // The report names what the output does not carry.
+        EXPECT_EQ(leftOut, std::vector<std::string>{"POLYLINE"});
+        EXPECT_FALSE(f.ws->sourceCut);
+    }
+}
+
+// The segment between two copies of a vertex has no length: the bulge read
+// with the second copy is the one that shapes the path on from there.
+TEST(entity_reader, a_repeated_vertex_hands_its_bulge_to_the_one_kept) {
+    const std::vector<Pt> secondBulges = {Pt(0, 0), Pt(10, 0), Pt(10, 0, 0.5), Pt(20, 0)};
+    const std::vector<Pt> firstBulges = {Pt(0, 0), Pt(10, 0, 0.5), Pt(10, 0), Pt(20, 0)};
+    const struct {
+        const char* name;
+        std::string entities;
+        double bulge;  // of (10, 0)
+    } cases[] = {
+        {"POLYLINE, the second copy bulging", polyline(secondBulges), 0.5},
+        {"LWPOLYLINE, the second copy bulging", test::lwpolylineEntity(secondBulges), 0.5},
+        {"the first copy bulging, the second straight", polyline(firstBulges), 0},
+        {"three copies, the last bulging", polyline({Pt(0, 0), Pt(10, 0), Pt(10, 0), Pt(10, 0, -1), Pt(20, 0)}), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.ws->lwpolylineToo = true;
+        EXPECT_EQ(f.scan(drawing(c.entities)), 1);
+        ASSERT_EQ(f.recorder.seen.size(), 1u);
+        const auto& seen = f.recorder.seen[0].vertices;
+        EXPECT_EQ(xy(seen), (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {20, 0}}));
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].bulge, 0);
+        EXPECT_EQ(seen[1].bulge, c.bulge);
+        EXPECT_EQ(seen[2].bulge, 0);
     }
 }
 
@@ -381,7 +449,7 @@ TEST(entity_reader, bad_input_never_breaks_a_reader) {
                                 "1\xff", "  0", "\x80\x81", "  0", "POLYLINE", "  0", "VERTEX", " 10", "\xfe", "  0",
                                 "SEQEND"}),
          1, 1, {"0.000000", "1.000000", "0.000000", "0.000000"}},
-        {"truncated polyline", kSection + "  0\r\nPOLYLINE\r\n  0\r\nVERTEX\r\n 10", 1, 0, {}},
+        {"truncated polyline", kSection + "  0\r\nPOLYLINE\r\n  0\r\nVERTEX\r\n 10", 0, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

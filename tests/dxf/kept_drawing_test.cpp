@@ -267,5 +267,59 @@ TEST_F(kept_drawing, a_blocks_polylines_keep_the_deviation_divided_by_the_larges
     EXPECT_EQ(k.paths, 4);
 }
 
+// As the documented form reads it: another entity where a VERTEX or the
+// SEQEND should be leaves the polyline unfinished, and is read as it stands.
+TEST_F(kept_drawing, a_polyline_without_seqend_ends_where_another_entity_starts) {
+    const std::string cut = crlf({"  0", "POLYLINE", " 66", "1", " 70", "0", "  8", "0", "  0", "VERTEX", " 10", "1",
+                                  " 20", "1"});
+    const std::string line = test::lineEntity("1", "2", "3", "4");
+    const Kept k = keep(entities(cut + line + polyline({"  8", "0"})) + kEof);
+    EXPECT_EQ(k.reasons, std::vector<std::string>{kept::kUnfinished});
+    EXPECT_EQ(k.paths, 1);
+    const std::string head = crlf({"  0", "SECTION", "  2", "ENTITIES"}) + cut + line;
+    EXPECT_EQ(k.output.find(head + "  0\r\nLINE\r\n"), 0u) << k.output;
+    EXPECT_EQ(k.output.find("VERTEX", head.size()), std::string::npos);
+    EXPECT_FALSE(ws->sourceCut);
+}
+
+// Cut by the end of the file, the drawing is refused as the documented form
+// refuses it; cut by the end of its section, it is kept as it was.
+TEST_F(kept_drawing, a_drawing_that_ends_inside_a_polyline_is_cut) {
+    const std::string cut = crlf({"  0", "POLYLINE", "  8", "0", "  0", "VERTEX", " 10", "1", " 20", "1"});
+    keep(entities(polyline({"  8", "0"})) + crlf({"  0", "SECTION", "  2", "ENTITIES"}) + cut);
+    EXPECT_TRUE(ws->sourceCut);
+    keep(entities(cut) + kEof);
+    EXPECT_FALSE(ws->sourceCut);
+}
+
+TEST_F(kept_drawing, a_block_is_found_by_its_name_in_any_capitals_at_any_depth) {
+    ws->maxDeviation = 1.2;
+    const Kept capitals = keep(test::drawingWithBlocks(test::blockDefinition("Part", "0", "0", polyline({"  8", "0"})),
+                                                       test::insertEntity("PART", "5", "5", {" 41", "2", " 42", "2"})));
+    EXPECT_EQ(capitals.paths, 1);
+    // D1 draws D2 at scale 2, ... D19 draws D20; defined deepest first, so
+    // that each pass over the references reaches one level more.
+    std::string blocks = test::blockDefinition("D20", "0", "0", polyline({"  8", "0"}));
+    for (int k = 19; k >= 1; --k)
+        blocks += test::blockDefinition("D" + std::to_string(k), "0", "0",
+                                        test::insertEntity("d" + std::to_string(k + 1), "0", "0", {" 41", "2"}));
+    const Kept deep = keep(test::drawingWithBlocks(blocks, test::insertEntity("D1", "0", "0")));
+    EXPECT_EQ(deep.paths, 1);
+    EXPECT_EQ(stub.deviations, (std::vector<double>{1.2 / 2, 1.2 / 524288}));
+}
+
+TEST_F(kept_drawing, a_block_drawn_inside_itself_refuses_the_drawing) {
+    const std::string blocks =
+        test::blockDefinition("Self", "0", "0", polyline({"  8", "0"}) + test::insertEntity("T", "5", "0")) +
+        test::blockDefinition("T", "0", "0", test::insertEntity("SELF", "5", "0"));
+    const Kept k = keep(test::drawingWithBlocks(blocks, test::insertEntity("Self", "0", "0")));
+    EXPECT_EQ(ws->referenceCycle, "Self");
+    EXPECT_EQ(k.paths, 0);
+    EXPECT_TRUE(stub.deviations.empty());
+    // The next drawing starts afresh.
+    keep(entities(polyline({"  8", "0"})) + kEof);
+    EXPECT_EQ(ws->referenceCycle, "");
+}
+
 }  // namespace
 }  // namespace arkivo

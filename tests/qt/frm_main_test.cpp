@@ -44,7 +44,7 @@ protected:
 
     // Built on first use, so that a test can fill the store beforehand.
     frmMain& window() {
-        if (!window_) window_ = std::make_unique<frmMain>(toolkit, store, *ws);
+        if (!window_) window_ = std::make_unique<frmMain>(toolkit, store, session);
         return *window_;
     }
     QLineEdit* box(const char* name) { return window().findChild<QLineEdit*>(name); }
@@ -108,7 +108,7 @@ protected:
     QTemporaryDir dir;
     FakeToolkit toolkit;
     FakeSettingsStore store;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
     std::unique_ptr<frmMain> window_;
 };
 
@@ -281,9 +281,9 @@ TEST_F(main_window, the_lwpolyline_choice_is_stored_and_read_back) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "LWPOLYLINE も変換する");
     EXPECT_TRUE(item->isChecked());
-    EXPECT_TRUE(ws->lwpolylineToo);
+    EXPECT_TRUE(session.options.lwpolylineToo);
     item->trigger();
-    EXPECT_FALSE(ws->lwpolylineToo);
+    EXPECT_FALSE(session.options.lwpolylineToo);
     EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "0");
     item->trigger();
     EXPECT_EQ(store.value("Kurvane", "Flg", "lwpolyline"), "1");
@@ -298,7 +298,7 @@ TEST_F(main_window, keeping_the_drawing_is_stored_read_back_and_used_by_the_next
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(menuAction("ファイル(&F)")->menu()->actions().contains(item));
     item->trigger();
-    EXPECT_FALSE(ws->keepDrawing);
+    EXPECT_FALSE(session.options.keepDrawing);
     EXPECT_EQ(store.value("Kurvane", "Flg", "keep"), "0");
     item->trigger();
     EXPECT_EQ(store.value("Kurvane", "Flg", "keep"), "1");
@@ -340,7 +340,7 @@ TEST_F(main_window, the_shape_guard_is_checked_exactly_while_its_value_is_above_
         EXPECT_EQ(seen.shown, c.shown);
         EXPECT_EQ(seen.openAfter, std::vector<bool>{false});
         EXPECT_EQ(maxDeviationItem()->isChecked(), c.mm > 0);
-        EXPECT_EQ(ws->maxDeviation, c.mm);
+        EXPECT_EQ(session.options.maxDeviation, c.mm);
         EXPECT_EQ(storedMaxDeviation(), c.stored);
     }
     EXPECT_TRUE(toolkit.messages.empty());
@@ -356,14 +356,14 @@ TEST_F(main_window, a_refused_shape_guard_value_keeps_the_dialog_open_with_the_t
         EXPECT_EQ(m.title, "入力エラー");
     }
     EXPECT_TRUE(maxDeviationItem()->isChecked());
-    EXPECT_EQ(ws->maxDeviation, 1.5);
+    EXPECT_EQ(session.options.maxDeviation, 1.5);
 
     // Given up on with キャンセル, a refused value changes nothing.
     toolkit.messages.clear();
     chooseMaxDeviation({"abc", std::nullopt});
     EXPECT_EQ(toolkit.messages.size(), 1u);
     EXPECT_TRUE(maxDeviationItem()->isChecked());
-    EXPECT_EQ(ws->maxDeviation, 1.5);
+    EXPECT_EQ(session.options.maxDeviation, 1.5);
     EXPECT_EQ(storedMaxDeviation(), "1.5");
 }
 
@@ -376,10 +376,10 @@ TEST_F(main_window, starts_with_the_stored_shape_guard) {
         SCOPED_TRACE(c.stored ? c.stored : "nothing");
         store.values.clear();
         if (c.stored) store.values[{"Kurvane", "jouken", "maxDeviation"}] = c.stored;
-        ws->maxDeviation = 7;
-        frmMain w(toolkit, store, *ws);
+        session.options.maxDeviation = 7;
+        frmMain w(toolkit, store, session);
         EXPECT_EQ(w.findChild<QAction*>("mnuMaxDeviation")->isChecked(), c.mm > 0);
-        EXPECT_EQ(ws->maxDeviation, c.mm);
+        EXPECT_EQ(session.options.maxDeviation, c.mm);
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(main_window, the_fewest_item_follows_the_shape_guard_and_is_stored_on_tog
     EXPECT_FALSE(item->isChecked());
 
     item->trigger();
-    EXPECT_TRUE(ws->fewest);
+    EXPECT_TRUE(session.options.fewest);
     EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "1");
     // Without a limit the choice cannot act: disabled, and kept as stored.
     chooseMaxDeviation({"0"});
@@ -404,15 +404,15 @@ TEST_F(main_window, the_fewest_item_follows_the_shape_guard_and_is_stored_on_tog
     chooseMaxDeviation({".05"});
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_FALSE(ws->fewest);
+    EXPECT_FALSE(session.options.fewest);
     EXPECT_EQ(store.value("Kurvane", "Flg", "fewest"), "0");
 
     store.values[{"Kurvane", "Flg", "fewest"}] = "1";
     store.values[{"Kurvane", "jouken", "maxDeviation"}] = "0";
-    frmMain w(toolkit, store, *ws);
+    frmMain w(toolkit, store, session);
     EXPECT_TRUE(w.findChild<QAction*>("mnuFewest")->isChecked());
     EXPECT_FALSE(w.findChild<QAction*>("mnuFewest")->isEnabled());
-    EXPECT_TRUE(ws->fewest);
+    EXPECT_TRUE(session.options.fewest);
 }
 
 TEST_F(main_window, the_shape_guard_sits_under_the_lwpolyline_item_and_asks_like_the_window) {

@@ -51,8 +51,8 @@ protected:
     QTemporaryDir dir;
     test::FakeToolkit toolkit;
     test::FakeSettingsStore store;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     QWidget mainStandIn;
     std::unique_ptr<Form5> viewer_;
 };
@@ -446,9 +446,9 @@ protected:
     QTemporaryDir dir;
     test::FakeToolkit toolkit;
     test::FakeSettingsStore store;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
-    frmMain window{toolkit, store, *ws};
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
+    frmMain window{toolkit, store, session};
     Form5 viewer{toolkit, store, *vs, &window};
 };
 

@@ -34,7 +34,7 @@ struct report : test::AppFixture {
         Converted run;
         RunOptions options;
         if (withReport) options.report = &run.report;
-        const RunResult r = runConversion(*ws, tk, store, view, src, conditions, options);
+        const RunResult r = runConversion(session, tk, store, view, src, conditions, options);
         if (r.outcome == RunOutcome::Written) run.output = test::readFile(r.outPath);
         std::filesystem::remove(dir.file("part.dxf"));
         return run;

@@ -16,6 +16,8 @@ namespace arkivo::test {
 
 struct AppFixture : ::testing::Test {
     FakeToolkit tk;
+    // What the window keeps between runs: the options and the primitives' memory.
+    ConversionSession session;
     std::unique_ptr<Workspace> ws = Workspace::create();
     FakeSettingsStore store;
     RecordingView view;

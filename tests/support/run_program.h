@@ -28,16 +28,17 @@ inline std::string shellQuoted(const std::string& s) {
 
 // The program `name` of the build tree, run in `folder` with settings of its
 // own under `configHome`; `prefix` goes before the command (e.g. "ulimit -f 1;").
+// `stdoutTo` sends standard output elsewhere than into `out` (e.g. ">&5").
 inline ProgramRun runProgram(const std::string& name, const std::string& folder,
                              const std::string& configHome, const std::vector<std::string>& args,
-                             const std::string& prefix = "") {
+                             const std::string& prefix = "", const std::string& stdoutTo = "") {
     const std::string bin = ARKIVO_BUILD_DIR;
     const std::string outFile = configHome + ".stdout";
     const std::string errFile = configHome + ".stderr";
     std::string cmd = "cd " + shellQuoted(folder) + " && " + prefix + " env XDG_CONFIG_HOME=" +
                       shellQuoted(configHome) + " " + shellQuoted(bin + "/" + name);
     for (const auto& a : args) cmd += " " + shellQuoted(a);
-    cmd += " >" + shellQuoted(outFile) + " 2>" + shellQuoted(errFile);
+    cmd += (stdoutTo.empty() ? " >" + shellQuoted(outFile) : " " + stdoutTo) + " 2>" + shellQuoted(errFile);
     const int raw = std::system(("/bin/sh -c " + shellQuoted(cmd)).c_str());
     ProgramRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -21,8 +21,6 @@ try:
 except ImportError:
     sys.exit(3)
 
-MAX_LEVEL = 16
-
 
 def read(name):
     try:
@@ -61,8 +59,10 @@ def polyline_path(e, tolerance):
         if v.dxf.flags & 16:
             continue
         p = v.dxf.location
-        if (p.x, p.y) != last:
-            vertices.append(((p.x, p.y), v.dxf.get("bulge", 0.0)))
+        # A repeated vertex counts once, with the bulge of the copy read last.
+        if (p.x, p.y) == last:
+            vertices.pop()
+        vertices.append(((p.x, p.y), v.dxf.get("bulge", 0.0)))
         last = (p.x, p.y)
     if e.is_closed and vertices and vertices[0][0] != vertices[-1][0]:
         vertices.append((vertices[0][0], 0.0))
@@ -79,17 +79,17 @@ def polylines(doc):
     """Every POLYLINE the model space draws, its own and those block references place."""
     found = []
 
-    def visit(entities, level):
+    def visit(entities):
         for e in entities:
             kind = e.dxftype()
             if kind == "POLYLINE" and not (e.is_polygon_mesh or e.is_poly_face_mesh):
                 found.append(e)
-            elif kind == "INSERT" and level < MAX_LEVEL:
+            elif kind == "INSERT":
                 cells = list(e.multi_insert()) if e.mcount > 1 else [e]
                 for cell in cells:
-                    visit(cell.virtual_entities(), level + 1)
+                    visit(cell.virtual_entities())
 
-    visit(doc.modelspace(), 0)
+    visit(doc.modelspace())
     return found
 
 

@@ -21,12 +21,12 @@ using Pt = test::VertexText;
 
 struct viewer_blocks : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
+    ConversionSession session;
     test::TempDir dir;
 
     // The rows one file gives, loaded into a fresh table in red.
     std::vector<ViewRow> rows(const std::string& text) {
-        auto vs = ViewerState::create(*ws);
+        auto vs = ViewerState::create(session);
         vs->loadColour = kBackupColour;
         Notices notices;
         loadDrawing(*vs, dir.write("one.dxf", text), notices);
@@ -79,6 +79,19 @@ TEST_F(viewer_blocks, a_placed_block_shows_what_its_placement_makes_of_it) {
             rows(drawingWithBlocks(blockDefinition("B", "0", "0", kEntities), insertEntity("B", "10", "0", c.groups)));
         expectNear(placed, rows(test::drawing(c.expected)));
     }
+}
+
+TEST_F(viewer_blocks, a_block_is_found_by_its_name_in_any_capitals) {
+    const auto placed = rows(drawingWithBlocks(blockDefinition("Part", "0", "0", kEntities), insertEntity("PART", "0", "0")));
+    expectNear(placed, rows(test::drawing(kEntities)));
+}
+
+TEST_F(viewer_blocks, a_block_drawn_inside_itself_is_named_in_a_notice) {
+    const std::string blocks = blockDefinition("Self", "0", "0", kEntities + insertEntity("SELF", "5", "0"));
+    rows(drawingWithBlocks(blocks, insertEntity("Self", "0", "0")));
+    ASSERT_EQ(tk.messages.size(), 1u);
+    EXPECT_EQ(tk.messages[0].text, "ブロック「Self」の参照が循環しています。\n" + dir.file("one.dxf"));
+    EXPECT_EQ(tk.messages[0].title, "読み込みエラー");
 }
 
 }  // namespace

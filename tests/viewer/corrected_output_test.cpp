@@ -66,8 +66,8 @@ std::string documented(const std::string& entities) {
 
 struct viewer_corrected_output : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeViewerWindow win;
     test::FakeSettingsStore store;
     test::TempDir dir;

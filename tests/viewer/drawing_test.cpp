@@ -20,8 +20,8 @@ namespace {
 
 struct viewer_drawing : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeViewerWindow win;
 
     ViewRow& addRow(double kind, double colour) {
@@ -405,7 +405,7 @@ TEST_F(viewer_drawing, a_pass_after_rows_changed_draws_those_rows_only_and_the_s
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto state = ViewerState::create(*ws);
+        auto state = ViewerState::create(session);
         ViewerState& v = *state;
         v.extentW = 400, v.extentH = 200, v.viewW = 800, v.viewH = 600;
         const auto add = [&](double kind, double colour) -> ViewRow& {

@@ -40,8 +40,8 @@ double degrees(double d) { return d * kPi / 180; }
 
 struct viewer_loading : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeViewerWindow win;
     test::TempDir dir;
 
@@ -177,8 +177,8 @@ TEST_F(viewer_loading, polylines_become_segment_rows) {
         vs->viewLastX = vs->viewLastY = -1;
         loadOne(polylineEntity(c.vertices, c.flags));
         EXPECT_EQ(vs->rowCount, c.rows);
-        EXPECT_EQ(ws->vertexCount, 0);
-        EXPECT_EQ(ws->polyFlags, 0);
+        EXPECT_EQ(vs->reading.vertexCount, 0);
+        EXPECT_EQ(vs->reading.polyFlags, 0);
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(viewer_loading, every_arc_row_has_the_ends_of_its_own_angles) {
 TEST_F(viewer_loading, a_polyline_that_just_fits_the_table_is_loaded) {
     const std::string triangle = polylineEntity({{0, 0}, {5, 0}, {5, 5}}, "1");
     const std::vector<test::VertexText> path{{0, 0}, {5, 0}, {5, 5}, {0, 5}};
-    ws->tableLimit = 6;
+    session.options.tableLimit = 6;
     loadOne(triangle + polylineEntity(path));
     EXPECT_EQ(vs->rowCount, 6);
     EXPECT_TRUE(tk.messages.empty());
@@ -276,7 +276,17 @@ TEST_F(viewer_loading, a_polyline_cut_short_by_the_end_of_the_section_adds_nothi
             crlf({"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 10", "1", " 20", "1", "  0",
                   "VERTEX", " 10", "2", " 20", "2"}));
     EXPECT_EQ(vs->rowCount, 1);
-    EXPECT_EQ(ws->vertexCount, 0);
+    EXPECT_EQ(vs->reading.vertexCount, 0);
+}
+
+// As the conversion reads it: the polyline is unfinished and adds nothing,
+// and the entities after it are read as they stand.
+TEST_F(viewer_loading, a_polyline_without_seqend_ends_where_another_entity_starts) {
+    loadOne(crlf({"  0", "POLYLINE", "  8", "A", " 70", "0", "  0", "VERTEX", " 10", "1", " 20", "1", "  0", "VERTEX",
+                  " 10", "2", " 20", "2"}) +
+            lineEntity("0", "0", "3", "4") + polylineEntity({{0, 0}, {1, 0}}));
+    EXPECT_EQ(column(col::kLength), (std::vector<double>{5, 1}));
+    EXPECT_EQ(column(col::kX2), (std::vector<double>{3, 1}));
 }
 
 TEST_F(viewer_loading, text_entities_add_nothing) {
@@ -335,7 +345,7 @@ TEST_F(viewer_loading, the_extents_are_those_of_the_rows_that_stay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.tableLimit != 0) ws->tableLimit = c.tableLimit;
+        if (c.tableLimit != 0) session.options.tableLimit = c.tableLimit;
         loadPair(c.backup, c.converted);
         EXPECT_EQ(vs->extentW, c.width);
         EXPECT_EQ(vs->extentH, c.height);
@@ -356,7 +366,7 @@ TEST_F(viewer_loading, the_table_grows_with_the_drawings_up_to_its_limit) {
     EXPECT_TRUE(tk.messages.empty());
 
     // Past the limit a file is refused; the other one is still shown.
-    ws->tableLimit = 20000;
+    session.options.tableLimit = 20000;
     loadPair(test::manyLines(100), test::manyLines(30000));
     EXPECT_EQ(vs->rowCount, 100);
     ASSERT_EQ(tk.messages.size(), 1u);
@@ -461,8 +471,8 @@ namespace {
 
 struct viewer_entities : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::TempDir dir;
 
     int rowsOf(const std::string& text) {
@@ -490,14 +500,14 @@ TEST_F(viewer_entities, only_the_entities_section_is_drawn) {
 
 TEST_F(viewer_entities, lwpolyline_is_drawn_as_its_polyline_by_choice) {
     const std::vector<test::VertexText> outline = {{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {10.0, 10.0}, {0.0, 10.0}};
-    ws->lwpolylineToo = true;
+    session.options.lwpolylineToo = true;
     const int heavy = rowsOf(test::drawing(test::polylineEntity(outline, "1")));
     std::vector<ViewRow> heavyRows(vs->viewTable.begin(), vs->viewTable.begin() + heavy);
     const int light = rowsOf(test::drawing(test::lwpolylineEntity(outline, "1")));
     EXPECT_EQ(heavy, 4);
     EXPECT_EQ(light, heavy);
     EXPECT_TRUE(std::equal(heavyRows.begin(), heavyRows.end(), vs->viewTable.begin()));
-    ws->lwpolylineToo = false;
+    session.options.lwpolylineToo = false;
     EXPECT_EQ(rowsOf(test::drawing(test::lwpolylineEntity(outline, "1"))), 0);
 }
 

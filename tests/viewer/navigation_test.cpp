@@ -45,8 +45,8 @@ struct viewer_navigation : ::testing::Test {
     Place canvas() const { return {win.left, win.top, win.width, win.height}; }
 
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeNavigationWindow win{*vs};
 };
 

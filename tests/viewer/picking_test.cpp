@@ -22,8 +22,8 @@ double degrees(double d) { return d * kPi / 180; }
 // one pixel a unit, (x, y) on the pixel (x + 50, 1050 - y).
 struct viewer_picking : ::testing::Test {
     test::FakeToolkit tk;
-    std::unique_ptr<Workspace> ws = Workspace::create();
-    std::unique_ptr<ViewerState> vs = ViewerState::create(*ws);
+    ConversionSession session;
+    std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeViewerWindow win;
 
     void SetUp() override {
@@ -262,7 +262,7 @@ TEST_F(viewer_picking, an_angle_between_equal_points_reaches_the_window_as_a_cal
         EXPECT_EQ(m.text, "角度を計算する点が同一です。");
         EXPECT_EQ(m.title, "演算エラー");
     }
-    EXPECT_EQ(ws->primitives.samePointAngles, 0);
+    EXPECT_EQ(session.primitives.samePointAngles, 0);
 }
 
 TEST_F(viewer_picking, without_an_arc_picked_the_slider_changes_nothing) {

@@ -32,8 +32,8 @@ namespace {
 constexpr const char* kTitle = messages::kIdleTitle;
 }  // namespace
 
-frmMain::frmMain(Toolkit& toolkit, SettingsStore& store, Workspace& ws, QWidget* parent)
-    : QMainWindow(parent), toolkit_(toolkit), store_(store), ws_(ws),
+frmMain::frmMain(Toolkit& toolkit, SettingsStore& store, ConversionSession& session, QWidget* parent)
+    : QMainWindow(parent), toolkit_(toolkit), store_(store), session_(session),
       runDialog_([](QDialog& dialog) { return dialog.exec(); }) {
     setObjectName(QStringLiteral("frmMain"));
     buildWindow();
@@ -178,13 +178,13 @@ void frmMain::load() {
     const int del = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
     viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
 
-    ws_.lwpolylineToo = readFlag(settings::kLwpolylineOption);
-    lwpolylineItem_->setChecked(ws_.lwpolylineToo);
-    ws_.keepDrawing = readFlag(settings::kKeepDrawingOption);
-    keepDrawingItem_->setChecked(ws_.keepDrawing);
-    ws_.maxDeviation = readMaxDeviation(store_);
-    ws_.fewest = readFewest(store_);
-    fewestItem_->setChecked(ws_.fewest);
+    session_.options.lwpolylineToo = readFlag(settings::kLwpolylineOption);
+    lwpolylineItem_->setChecked(session_.options.lwpolylineToo);
+    session_.options.keepDrawing = readFlag(settings::kKeepDrawingOption);
+    keepDrawingItem_->setChecked(session_.options.keepDrawing);
+    session_.options.maxDeviation = readMaxDeviation(store_);
+    session_.options.fewest = readFewest(store_);
+    fewestItem_->setChecked(session_.options.fewest);
     showMaxDeviation();
 
     timer_->stop();
@@ -201,10 +201,10 @@ void frmMain::setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = s
 void frmMain::chooseSource(const QString& path) {
     // The dialog always hands back a full path; so does the command line.
     const std::string chosen = QFileInfo(path).absoluteFilePath().toStdString();
-    selectSource(ws_, toolkit_, store_, *this, srcPath_, chosen, backupPath_);
+    selectSource(session_.options, toolkit_, store_, *this, srcPath_, chosen, backupPath_);
 }
 
-void frmMain::browseClicked() { browseForSource(ws_, toolkit_, store_, *this, srcPath_, backupPath_); }
+void frmMain::browseClicked() { browseForSource(session_.options, toolkit_, store_, *this, srcPath_, backupPath_); }
 
 void frmMain::convertClicked() {
     RunOptions options;
@@ -212,7 +212,7 @@ void frmMain::convertClicked() {
     // Measured for the viewer's summary line, whatever the shape guard does.
     lastReport_ = ConversionReport{};
     if (options.viewerAfter) options.report = &lastReport_;
-    const RunResult result = runConversion(ws_, toolkit_, store_, *this, srcPath_, boxTexts(), options);
+    const RunResult result = runConversion(session_, toolkit_, store_, *this, srcPath_, boxTexts(), options);
     if (result.startViewerTimer) timer_->start();
 }
 
@@ -238,20 +238,20 @@ void frmMain::storeFlag(const char* key, bool on) {
 }
 
 void frmMain::lwpolylineToggled(bool on) {
-    ws_.lwpolylineToo = on;
+    session_.options.lwpolylineToo = on;
     storeFlag(settings::kLwpolylineOption, on);
 }
 
 void frmMain::keepDrawingToggled(bool on) {
-    ws_.keepDrawing = on;
+    session_.options.keepDrawing = on;
     storeFlag(settings::kKeepDrawingOption, on);
 }
 
 void frmMain::maxDeviationChosen() {
-    frmMaxDeviation dialog(toolkit_, ws_.maxDeviation, this);
+    frmMaxDeviation dialog(toolkit_, session_.options.maxDeviation, this);
     if (runDialog_(dialog) == QDialog::Accepted) {
-        ws_.maxDeviation = dialog.value();
-        storeMaxDeviation(store_, ws_.maxDeviation);
+        session_.options.maxDeviation = dialog.value();
+        storeMaxDeviation(store_, session_.options.maxDeviation);
     }
     showMaxDeviation();
 }
@@ -259,12 +259,12 @@ void frmMain::maxDeviationChosen() {
 // The fit needs a limit to keep: without one the choice stays as stored but
 // cannot be changed or take effect.
 void frmMain::showMaxDeviation() {
-    maxDeviationItem_->setChecked(ws_.maxDeviation > 0);
-    fewestItem_->setEnabled(ws_.maxDeviation > 0);
+    maxDeviationItem_->setChecked(session_.options.maxDeviation > 0);
+    fewestItem_->setEnabled(session_.options.maxDeviation > 0);
 }
 
 void frmMain::fewestToggled(bool on) {
-    ws_.fewest = on;
+    session_.options.fewest = on;
     storeFewest(store_, on);
 }
 

@@ -26,7 +26,7 @@ namespace arkivo {
 class frmMain : public QMainWindow, public MainView {
     Q_OBJECT
 public:
-    frmMain(Toolkit& toolkit, SettingsStore& store, Workspace& ws, QWidget* parent = nullptr);
+    frmMain(Toolkit& toolkit, SettingsStore& store, ConversionSession& session, QWidget* parent = nullptr);
 
     // The result viewer is a window of its own and plugs in here.
     void setViewerHooks(std::function<void()> show, std::function<void()> hide);
@@ -84,7 +84,7 @@ private:
 
     Toolkit& toolkit_;
     SettingsStore& store_;
-    Workspace& ws_;
+    ConversionSession& session_;
     std::string srcPath_, backupPath_, helpDir_, helpPath_, manualPath_;
     QTimer* timer_ = new QTimer(this);
     std::function<void()> showViewer_, hideViewer_;

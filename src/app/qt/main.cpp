@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
 
     arkivo::QtToolkit toolkit;
     arkivo::QtSettingsStore store;
-    auto ws = arkivo::Workspace::create();
-    auto viewerState = arkivo::ViewerState::create(*ws);
-    arkivo::frmMain window(toolkit, store, *ws);
+    arkivo::ConversionSession session;
+    auto viewerState = arkivo::ViewerState::create(session);
+    arkivo::frmMain window(toolkit, store, session);
     arkivo::Form5 viewer(toolkit, store, *viewerState, &window);
     arkivo::linkViewer(window, viewer);
     toolkit.setOwner(&window);
