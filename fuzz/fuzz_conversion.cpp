@@ -1,18 +1,22 @@
 // The conversion run ("変換") of an arbitrary drawing. The first four bytes
 // choose the four condition boxes, so that every condition is explored along
-// with the drawing, and the fifth the viewer, the report, the shape guard and
+// with the drawing, the fifth the viewer, the report, the shape guard and
 // the output that keeps the rest of the drawing, and for that output whether
 // the drawing's $HANDSEED is set next to the last 64-bit handle (by as much
-// as the sixth byte says) and whether its SEQENDs are left out; the bytes
-// stay part of the drawing. Besides the sanitizers' findings, a written
-// output that departs from the documented form (a number that is not a plain
-// decimal, a broken row), a kept output whose new handles are not new or not
-// below its $HANDSEED, or a source that changed, ends the run as a crash.
+// as the sixth byte says) and whether its SEQENDs are left out; the sixth also
+// sets the small table limit of a run that is refused. The bytes stay part of
+// the drawing. Besides the sanitizers' findings, a written output that
+// departs from the documented form (a number that is not a plain decimal, a
+// broken row), a kept output whose new handles are not new or not below its
+// $HANDSEED, a source that changed, or a refused run that changes what the
+// next run writes, ends the run as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/condition_texts.h"
@@ -57,6 +61,56 @@ struct State {
     test::FakeToolkit tk;
     ConversionSession session;
 };
+
+struct Converted {
+    RunOutcome outcome = RunOutcome::NoSource;
+    std::string bytes;  // the output, when one was written
+};
+
+// One run in `session`, written to `outPath`; nullopt when it ended the program.
+std::optional<Converted> convert(ConversionSession& session, test::FakeSettingsStore& store,
+                                 const std::string& drawing, const ConditionTexts& boxes, RunOptions options,
+                                 const std::string& outPath) {
+    std::error_code ec;
+    std::filesystem::remove(outPath, ec);
+    options.outPathOverride = outPath;
+    ConversionReport report;
+    if (options.report) options.report = &report;
+    test::FakeToolkit tk;
+    test::RecordingView view;
+    try {
+        Converted c{runConversion(session, tk, store, view, drawing, boxes, options).outcome, {}};
+        if (c.outcome == RunOutcome::Written) c.bytes = fuzz::readAll(outPath);
+        return c;
+    } catch (const test::ProgramEnded&) {
+        return std::nullopt;
+    }
+}
+
+// A run refused as too large leaves nothing behind but the primitives' memory,
+// which every run hands on: the same drawing, converted again in that session
+// with its limit restored, gives what a fresh session with that memory gives.
+void checkRunAfterRefusal(const fuzz::FuzzFolder& folder, const std::string& drawing, const ConditionTexts& boxes,
+                          const ConversionOptions& chosen, const RunOptions& options, std::int64_t smallLimit) {
+    ConversionSession session{chosen, {}};
+    session.options.tableLimit = smallLimit;
+    test::FakeSettingsStore store;
+    const auto refused = convert(session, store, drawing, boxes, options, folder.file("refused.dxf"));
+    if (!refused || refused->outcome != RunOutcome::TooLarge) return;
+    session.options.tableLimit = chosen.tableLimit;
+
+    ConversionSession fresh{chosen, session.primitives};
+    test::FakeSettingsStore freshStore;
+    const auto expected = convert(fresh, freshStore, drawing, boxes, options, folder.file("fresh.dxf"));
+    const auto again = convert(session, store, drawing, boxes, options, folder.file("again.dxf"));
+    if (!expected || !again) return;
+    if (again->outcome != expected->outcome || again->bytes != expected->bytes) {
+        std::fprintf(stderr, "a refused run changed the next one: outcome %d, not %d; %zu bytes, not %zu\n",
+                     static_cast<int>(again->outcome), static_cast<int>(expected->outcome), again->bytes.size(),
+                     expected->bytes.size());
+        std::abort();
+    }
+}
 
 }  // namespace
 
@@ -116,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    checkRunAfterRefusal(s.folder, drawing, boxes, s.session.options, options, byteAt(data, size, 5) & 63);
     return 0;
 }

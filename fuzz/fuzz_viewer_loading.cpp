@@ -1,13 +1,12 @@
 // The viewer's loading of a pair of files, the backup in red and the converted
 // drawing in blue, then its drawing onto a recording canvas. The first byte
 // chooses the LWPOLYLINE option and where the input splits into the two
-// files; a table overflow's end of program is caught, as the window would
-// end there.
+// files. What went wrong comes back as notices for the window to show: here
+// only the sanitizers judge.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "fake_toolkit.h"
 #include "fake_viewer_window.h"
 #include "fuzz_folder.h"
 #include "model/workspace.h"
@@ -20,7 +19,6 @@ using namespace arkivo;
 
 struct State {
     fuzz::FuzzFolder folder;
-    test::FakeToolkit tk;
     ConversionSession session;
     std::unique_ptr<ViewerState> vs = ViewerState::create(session);
 };
@@ -35,13 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.folder.write("plan.bak", data, split);
     const std::string converted = s.folder.write("plan.dxf", data + split, size - split);
     s.session.options.lwpolylineToo = (choice & 1) != 0;
-    s.tk.messages.clear();
     test::FakeViewerWindow win;
-    try {
-        loadViewer(*s.vs, win, converted, "");
-    } catch (const test::ProgramEnded&) {
-        s.session = ConversionSession{};
-        s.vs = ViewerState::create(s.session);
-    }
+    static_cast<void>(loadViewer(*s.vs, win, converted, ""));
     return 0;
 }

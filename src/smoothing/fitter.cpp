@@ -14,13 +14,16 @@ namespace arkivo {
 namespace {
 
 // The farthest a piece may reach, in segments: keeps the work per vertex
-// flat however long the polyline.
+// flat however long the polyline (a thorough fit reaches to the end).
 constexpr std::int64_t kWindow = 256;
-// Points a circle's centre is chosen from; more add time, not shape.
+// Points a circle's centre is chosen from (a thorough fit takes all): more
+// add time, and seldom shape.
 constexpr std::size_t kFitPoints = 40;
 constexpr int kCentreSteps = 56;
 // How many vertices short of the farthest a piece may end, to let the next reach farther.
 constexpr std::int64_t kLookBack = 2;
+// How many vertices past the farthest end found a thorough fit still tries.
+constexpr std::int64_t kPastFailure = 3;
 
 double degrees(double radians) {
     double d = std::fmod(radians * 180 / kPi, 360.0);
@@ -29,15 +32,24 @@ double degrees(double radians) {
 
 bool arcAllowed(double r, float lineRadius) { return std::isfinite(r) && toSingle(r) < lineRadius; }
 
-// Inner vertices and segment midpoints of segments [i, j), evenly thinned.
-std::vector<PathPoint> fitPoints(std::span<const Trace> s, std::int64_t i, std::int64_t j) {
+// The largest radius the centre search may reach. A radius a hair under the
+// line radius rounds up to it in single precision and would be refused: a
+// thorough fit stops at the largest single below it, so that an arc held at
+// the limit is still written.
+double largestRadius(const FitLimits& limits) {
+    if (!limits.thorough) return limits.lineRadius;
+    return std::nextafter(limits.lineRadius, 0.0f);
+}
+
+// Inner vertices and segment midpoints of segments [i, j), evenly thinned unless `every`.
+std::vector<PathPoint> fitPoints(std::span<const Trace> s, std::int64_t i, std::int64_t j, bool every) {
     std::vector<PathPoint> all;
     for (std::int64_t k = i; k < j; ++k) {
         const Trace& t = s[static_cast<std::size_t>(k)];
         all.push_back(t.at(0.5));
         if (k + 1 < j) all.push_back({t.ex, t.ey});
     }
-    if (all.size() <= kFitPoints) return all;
+    if (every || all.size() <= kFitPoints) return all;
     std::vector<PathPoint> some;
     for (std::size_t n = 0; n < kFitPoints; ++n) some.push_back(all[n * (all.size() - 1) / (kFitPoints - 1)]);
     return some;
@@ -54,20 +66,22 @@ PathPoint middleOf(std::span<const Trace> s, std::int64_t i, std::int64_t j) {
 // distance from the circle smallest (in the squared measure, whose largest
 // value is convex along the bisector: the side it grows on is halved away),
 // or with `leastSquares` the one of least squared residuals.
-std::optional<Shape> arcThrough(std::span<const Trace> s, std::int64_t i, std::int64_t j, float lineRadius,
+std::optional<Shape> arcThrough(std::span<const Trace> s, std::int64_t i, std::int64_t j, const FitLimits& limits,
                                 bool leastSquares) {
+    const float lineRadius = limits.lineRadius;
     const Trace& first = s[static_cast<std::size_t>(i)];
     const Trace& last = s[static_cast<std::size_t>(j - 1)];
     const double dx = last.ex - first.sx, dy = last.ey - first.sy;
     const double chord = std::sqrt(dx * dx + dy * dy);
     const double h = chord / 2;
-    if (!(chord > 0) || !(static_cast<double>(lineRadius) > h)) return std::nullopt;
+    const double most = largestRadius(limits);
+    if (!(chord > 0) || !(most > h)) return std::nullopt;
     const double mx = first.sx + dx / 2, my = first.sy + dy / 2;
     const double nx = -dy / chord, ny = dx / chord;
-    const double reach = std::sqrt(static_cast<double>(lineRadius) * lineRadius - h * h) * (1 - 1e-9);
+    const double reach = std::sqrt(most * most - h * h) * (limits.thorough ? 1 : 1 - 1e-9);
 
     std::vector<std::pair<double, double>> terms;  // residual a - 2 s b
-    for (const PathPoint& p : fitPoints(s, i, j)) {
+    for (const PathPoint& p : fitPoints(s, i, j, limits.thorough)) {
         const double px = p.x - mx, py = p.y - my;
         terms.push_back({px * px + py * py - h * h, px * nx + py * ny});
     }
@@ -122,20 +136,19 @@ std::optional<Shape> pieceFor(std::span<const Trace> s, std::int64_t i, std::int
     const bool apart = line.values[0] != line.values[2] || line.values[1] != line.values[3];
     if (apart && withinBothWays(stretch, line, limits.deviation)) return line;
     for (const bool leastSquares : {true, false}) {
-        const auto arc = arcThrough(s, i, j, limits.lineRadius, leastSquares);
+        const auto arc = arcThrough(s, i, j, limits, leastSquares);
         if (arc && withinBothWays(stretch, *arc, limits.deviation)) return arc;
     }
     return std::nullopt;
 }
 
-// The farthest end from segment i that one piece reaches: from the span the
-// piece before reached, spans doubling until one fails, then halving between
-// the last that held and it.
-FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, std::int64_t guess, const FitLimits& limits) {
-    const std::int64_t end = std::min(static_cast<std::int64_t>(s.size()), i + kWindow);
-    FittedPiece best{*pieceFor(s, i, i + 1, limits), i, 1};
-    std::int64_t held = i + 1, failed = end + 1;
-    for (std::int64_t span = std::max<std::int64_t>(guess, 2); held < end; span *= 2) {
+// The farthest end from segment i that one piece reaches, from `held`, an
+// end known to hold, on: spans from i doubling from `span` until one fails,
+// then halving between the last that held and it.
+std::int64_t reachFrom(std::span<const Trace> s, std::int64_t i, std::int64_t held, std::int64_t span,
+                       std::int64_t end, const FitLimits& limits, FittedPiece& best) {
+    std::int64_t failed = end + 1;
+    for (; held < end; span *= 2) {
         const std::int64_t j = std::min(i + span, end);
         if (const auto piece = pieceFor(s, i, j, limits)) {
             best = {*piece, i, j - i};
@@ -153,6 +166,28 @@ FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, std::int64_t
         } else {
             failed = j;
         }
+    }
+    return held;
+}
+
+// The piece from segment i that reaches farthest, the search starting from
+// the span the piece before reached. A thorough fit looks a few vertices
+// past the end found: a span may fail at one stray vertex and hold again
+// past it, which halving cannot see.
+FittedPiece farthestPiece(std::span<const Trace> s, std::int64_t i, std::int64_t guess, const FitLimits& limits) {
+    const auto size = static_cast<std::int64_t>(s.size());
+    const std::int64_t end = limits.thorough ? size : std::min(size, i + kWindow);
+    FittedPiece best{*pieceFor(s, i, i + 1, limits), i, 1};
+    std::int64_t held = reachFrom(s, i, i + 1, std::max<std::int64_t>(guess, 2), end, limits, best);
+    for (std::int64_t k = 1; limits.thorough && k <= kPastFailure && held + k <= end;) {
+        const auto piece = pieceFor(s, i, held + k, limits);
+        if (!piece) {
+            ++k;
+            continue;
+        }
+        best = {*piece, i, held + k - i};
+        held = reachFrom(s, i, held + k, 2 * (held + k - i), end, limits, best);
+        k = 1;
     }
     return best;
 }

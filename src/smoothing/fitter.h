@@ -25,6 +25,10 @@ struct FitLimits {
     // Whether each piece may end a vertex or two short of its farthest, when
     // the next piece then reaches farther: fewer pieces, three times the work.
     bool lookBack = false;
+    // Whether a piece may reach to the end of the stretch, its arc's centre
+    // is chosen from every point, and arcs may reach just under the line
+    // radius: the fewest fit's search, whatever the work.
+    bool thorough = false;
 };
 
 // The stretch in few pieces. A single segment that no piece of more can

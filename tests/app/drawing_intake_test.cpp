@@ -50,7 +50,6 @@ std::string withLineEnds(const std::string& crlfText, const std::string& eol, bo
 
 // The converted drawing of `source`, with the documented conversion.
 std::string converted(const std::string& source) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     LineReader in(source);
     scanDrawing(*ws, in, convertPolyline);
@@ -64,12 +63,6 @@ std::string square(const char* flags) {
 struct drawing_intake : test::AppFixture {
     std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeViewerWindow win;
-
-    // Every row of both tables after the viewer loaded a converted `name`.
-    std::vector<ViewRow> viewerRows(const std::string& name) {
-        openDrawings(tk, *vs, win, dir.file(name), "");
-        return std::vector<ViewRow>(vs->viewTable.begin(), vs->viewTable.begin() + vs->rowCount);
-    }
 };
 
 TEST_F(drawing_intake, every_kind_of_line_end_gives_the_same_output_and_viewer_rows) {
@@ -203,7 +196,6 @@ TEST(drawing_intake_planes, mirrored_arcs_land_where_ezdxf_places_them) {
               0);
     std::istringstream expected(readFile(outPath));
 
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     LineReader in(readFile(path));
     int arcs = 0;
@@ -243,7 +235,6 @@ TEST(drawing_intake_planes, a_tilted_arc_is_left_out_and_a_line_stays_a_world_li
     const std::string tilted = crlf({"  0", "ARC", " 10", "1", " 20", "2", " 40", "3", " 50", "0", " 51", "90",
                                      "210", "1", "220", "0", "230", "0"});
     const std::string line = crlf({"  0", "LINE", " 10", "1", " 20", "2", " 11", "3", " 21", "4", "230", "-1"});
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     LineReader in(drawing(tilted + line));
     std::vector<std::string> leftOut;

@@ -13,7 +13,6 @@
 
 #include "dxf/blocks.h"
 #include "dxf/entity_reader.h"
-#include "fake_toolkit.h"
 #include "files.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -56,7 +55,6 @@ std::string text(const Drawn& d) {
 
 // What the readers draw for the references of the ENTITIES section only.
 std::vector<Drawn> ours(const std::string& path) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     auto in = LineReader::open(path);
     EXPECT_TRUE(in.has_value());
@@ -97,7 +95,6 @@ std::vector<Drawn> ours(const std::string& path) {
         return std::nullopt;
     });
     EXPECT_FALSE(ws->tooManyReferences);
-    EXPECT_TRUE(tk.messages.empty());
     return drawn;
 }
 

@@ -9,7 +9,6 @@
 
 #include "drawing_text.h"
 #include "dxf/entity_reader.h"
-#include "fake_toolkit.h"
 
 namespace arkivo {
 namespace {
@@ -41,7 +40,6 @@ struct Scan {
 };
 
 Scan scan(const std::string& text, bool lwpolylineToo = false) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     ws->lwpolylineToo = lwpolylineToo;
     Scan s;

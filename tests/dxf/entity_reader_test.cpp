@@ -10,7 +10,6 @@
 #include "dxf/file_ops.h"
 #include "model/number_text.h"
 #include "dxf/writer.h"
-#include "fake_toolkit.h"
 #include "temp_dir.h"
 
 namespace arkivo {
@@ -43,7 +42,6 @@ struct Recorder {
 };
 
 struct Fixture {
-    test::FakeToolkit tk;
     std::unique_ptr<Workspace> ws = Workspace::create();
     Recorder recorder;
 
@@ -234,7 +232,7 @@ TEST(entity_reader, a_polyline_of_any_length_is_read_whole) {
     EXPECT_EQ(f.recorder.seen[0].vertexCount, 20000);
     EXPECT_EQ(f.recorder.seen[0].vertices.back().x, 20000);
     EXPECT_EQ(f.ws->outLines.size(), 1);
-    EXPECT_TRUE(f.tk.messages.empty());
+    EXPECT_FALSE(f.ws->sourceCut);
 }
 
 // Reading first, writing only once the whole drawing has been read, as a
@@ -279,7 +277,6 @@ TEST(entity_reader, a_drawing_past_the_table_limit_is_refused_before_anything_is
             EXPECT_THROW(convertToFile(f, c.source, path), DrawingTooLarge);
             EXPECT_FALSE(std::filesystem::exists(path));
         }
-        EXPECT_TRUE(f.tk.messages.empty());
     }
 }
 
@@ -432,6 +429,7 @@ TEST(entity_reader, bad_input_never_breaks_a_reader) {
         int polylines;
         int rows;
         std::vector<std::string> firstRowNumbers;  // cells 8, 10, 12, 14
+        bool cut = false;                          // ends inside a polyline
     } cases[] = {
         {"empty file", "", 0, 0, {}},
         {"truncated line", kSection + test::crlf({"  0", "LINE", " 10"}) + "5", 0, 1,
@@ -449,14 +447,14 @@ TEST(entity_reader, bad_input_never_breaks_a_reader) {
                                 "1\xff", "  0", "\x80\x81", "  0", "POLYLINE", "  0", "VERTEX", " 10", "\xfe", "  0",
                                 "SEQEND"}),
          1, 1, {"0.000000", "1.000000", "0.000000", "0.000000"}},
-        {"truncated polyline", kSection + "  0\r\nPOLYLINE\r\n  0\r\nVERTEX\r\n 10", 0, 0, {}},
+        {"truncated polyline", kSection + "  0\r\nPOLYLINE\r\n  0\r\nVERTEX\r\n 10", 0, 0, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         EXPECT_EQ(f.scan(c.text), c.polylines);
         EXPECT_EQ(f.ws->outLines.size(), c.rows);
-        EXPECT_TRUE(f.tk.messages.empty());
+        EXPECT_EQ(f.ws->sourceCut, c.cut);
         for (std::size_t i = 0; i < c.firstRowNumbers.size(); ++i) EXPECT_EQ(f.ws->outLines.cells(0)[8 + 2 * i], c.firstRowNumbers[i]);
         for (const auto& p : f.recorder.seen)
             for (const auto& v : p.vertices) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
@@ -500,7 +498,8 @@ TEST(entity_reader, real_drawings_are_read_whole) {
         EXPECT_EQ(converted, c.polylines);
         EXPECT_EQ(vertices, c.vertices);
         EXPECT_EQ(f.ws->outLines.size(), c.rows);
-        EXPECT_TRUE(f.tk.messages.empty());
+        EXPECT_FALSE(f.ws->sourceCut);
+        EXPECT_FALSE(f.ws->tooManyReferences);
     }
 }
 

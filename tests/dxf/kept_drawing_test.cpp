@@ -8,7 +8,6 @@
 
 #include "drawing_text.h"
 #include "dxf/kept_drawing.h"
-#include "fake_toolkit.h"
 
 namespace arkivo {
 namespace {
@@ -38,7 +37,6 @@ struct Kept {
 };
 
 struct kept_drawing : ::testing::Test {
-    test::FakeToolkit tk;
     std::unique_ptr<Workspace> ws = Workspace::create();
     StubConversion stub;
 

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "drawing_text.h"
+#include "files.h"
 #include "dxf/writer.h"
-#include "fake_toolkit.h"
 #include "model/angles.h"
-#include "temp_dir.h"
 
 namespace arkivo {
 namespace {
@@ -31,7 +30,6 @@ Cells row(std::string name, Cells numbers) {
 }
 
 TEST(writer, line_rows_hold_start_and_end) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     addLineRow(*ws, 1.5, -0.5, 0.25, 1234.5678919);
     EXPECT_EQ(ws->outLines.size(), 1);
@@ -56,7 +54,6 @@ TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::FakeToolkit tk;
         auto ws = Workspace::create();
         addArcRow(*ws, 3, 4, 2, c.sa, c.ea);
         EXPECT_EQ(cellsOf(*ws, 0), c.cells);
@@ -64,7 +61,6 @@ TEST(writer, arc_rows_become_circles_only_for_the_exact_full_turn) {
 }
 
 TEST(writer, a_file_without_rows_is_the_header_and_the_trailer) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     EXPECT_EQ(outputDrawing(*ws), test::testData("dxf_no_rows_expected.dxf"));
 }
@@ -81,7 +77,6 @@ TEST(writer, rows_grow_with_the_drawing_up_to_the_table_limit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::FakeToolkit tk;
         auto ws = Workspace::create();
         for (int i = 0; i < 5001; ++i) c.add(*ws);
         EXPECT_EQ(ws->outLines.size(), 5001);
@@ -91,7 +86,6 @@ TEST(writer, rows_grow_with_the_drawing_up_to_the_table_limit) {
         c.add(*ws);
         EXPECT_THROW(c.add(*ws), DrawingTooLarge);
         EXPECT_EQ(ws->outLines.size(), 5002);
-        EXPECT_TRUE(tk.messages.empty());
     }
 }
 

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "fake_toolkit.h"
 #include "model/workspace.h"
 
 namespace arkivo {
 namespace {
 
 TEST(workspace, tables_make_room_for_a_polyline_of_any_size) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     ws->makeRoomFor(100000);
     EXPECT_GT(ws->vertexList.size(), 100000u);
@@ -20,7 +18,6 @@ TEST(workspace, tables_make_room_for_a_polyline_of_any_size) {
 }
 
 TEST(workspace, output_rows_are_their_lines_without_empty_cells) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     ws->outLines.add({"CIRCLE", "  8", "", " 40", "2"});
     ws->outLines.add({"LINE", "  0"});
@@ -33,7 +30,6 @@ TEST(workspace, output_rows_are_their_lines_without_empty_cells) {
 }
 
 TEST(workspace, a_cleared_entry_reads_as_a_line_at_the_origin) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     ws->makeRoomFor(10);
     ws->mergedList[7].kind = 1;
@@ -46,7 +42,6 @@ TEST(workspace, a_cleared_entry_reads_as_a_line_at_the_origin) {
 }
 
 TEST(workspace, a_bounded_clear_stops_at_its_bound) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     ws->makeRoomFor(10);
     ws->vertexList[2].x = 1;

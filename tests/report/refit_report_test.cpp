@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "fake_toolkit.h"
 #include "report/conversion_report.h"
 #include "smoothing/deviation.h"
 #include "smoothing/pipeline.h"

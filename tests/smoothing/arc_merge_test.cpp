@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "element_builders.h"
-#include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
@@ -28,7 +27,6 @@ Element lineOf(double sx, double sy, double ex, double ey) {
 }
 
 struct ArcMerge : ::testing::Test {
-    test::FakeToolkit toolkit;
     std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setSegments(const std::vector<Element>& elements) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "fake_toolkit.h"
 #include "smoothing/geometry.h"
 #include "smoothing/pipeline.h"
 
@@ -14,7 +13,6 @@ namespace arkivo {
 namespace {
 
 struct BulgeTest : ::testing::Test {
-    test::FakeToolkit tk;
     std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setVertices(const std::vector<Vertex>& vertices) {

@@ -9,7 +9,6 @@
 #include "dxf/entity_reader.h"
 #include "dxf/line_reader.h"
 #include "model/number_text.h"
-#include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "smoothing/pipeline.h"
 
@@ -62,7 +61,6 @@ std::vector<Point> circlePoints(int count, double cx, double cy, double r) {
 }
 
 struct ConvertPolyline : ::testing::Test {
-    test::FakeToolkit toolkit;
     std::unique_ptr<Workspace> ws = Workspace::create();
 
     int scan(const std::string& text) {
@@ -120,7 +118,7 @@ TEST_F(ConvertPolyline, a_circle_sampled_at_72_vertices_comes_out_as_that_circle
         EXPECT_EQ(row(0)[10], "100.000000");
         EXPECT_EQ(row(0)[12], "50.000000");
         EXPECT_FALSE(ws->primitives.coincidentPoints);
-        EXPECT_TRUE(toolkit.messages.empty());
+        EXPECT_EQ(ws->primitives.samePointAngles, 0);
     }
 }
 
@@ -185,9 +183,8 @@ TEST_F(ConvertPolyline, a_3000_vertex_polyline_ending_in_straight_segments_finis
         points.back().bulge = 0;
         for (int k = 1; k <= 9; ++k) points.push_back({corner.x, corner.y + 5.0 * k, 0});
         ASSERT_EQ(points.size(), 3000u);
-        scan(drawing(polylineText(points, 0, c.bulgePath)));
+        EXPECT_EQ(scan(drawing(polylineText(points, 0, c.bulgePath))), 1);
         ASSERT_GT(ws->outLines.size(), 9);
-        EXPECT_FALSE(toolkit.ended);
         for (int k = 0; k < 8; ++k) {
             SCOPED_TRACE(k);
             const auto line = row(ws->outLines.size() - 8 + k);

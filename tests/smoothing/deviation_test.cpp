@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "fake_toolkit.h"
 #include "smoothing/deviation.h"
 
 namespace arkivo {
@@ -41,7 +40,6 @@ TEST(Deviation, distance_to_each_kind_of_shape) {
 }
 
 TEST(Deviation, a_bulge_segment_is_measured_at_its_arc_midpoint) {
-    test::FakeToolkit tk;
     auto ws = Workspace::create();
     // Counter-clockwise half turn from (-1, 0) to (1, 0): through (0, -1);
     // a negative bulge turns the other way, a quarter of it bends less.

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "fake_toolkit.h"
 
 namespace arkivo {
 namespace {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "element_builders.h"
-#include "fake_toolkit.h"
 #include "dxf/writer.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
@@ -37,7 +36,6 @@ Element chainElement(int k, double length) {
 }
 
 struct LengthGroup : ::testing::Test {
-    test::FakeToolkit toolkit;
     std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setMerged(const std::vector<Element>& elements) {

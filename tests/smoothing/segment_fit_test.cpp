@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "smoothing/pipeline.h"
 
@@ -14,7 +13,6 @@ namespace arkivo {
 namespace {
 
 struct SegmentFit : ::testing::Test {
-    test::FakeToolkit toolkit;
     std::unique_ptr<Workspace> ws = Workspace::create();
 
     void setVertices(std::initializer_list<std::pair<double, double>> points, std::int16_t flags) {

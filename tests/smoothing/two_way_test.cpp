@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "model/single.h"
 #include "smoothing/fitter.h"
 #include "smoothing/two_way.h"
 
@@ -193,6 +194,33 @@ TEST(fitter, writes_no_arc_at_or_above_the_line_radius) {
     const auto arcsAllowed = fitStretch(bow, {0.05, 10000});
     ASSERT_EQ(arcsAllowed.size(), 1u);
     EXPECT_EQ(arcsAllowed[0].shape.kind, Shape::Arc);
+}
+
+// The fewest fit's search: one piece wherever one holds, however many
+// segments it spans; past the line radius the chord where it keeps within,
+// else an arc held just under the line radius.
+TEST(fitter, the_fewest_fit_takes_one_piece_where_one_holds) {
+    const FitLimits fewest{.deviation = 0.05, .lineRadius = 1000, .lookBack = true, .thorough = true};
+    const struct {
+        const char* what;
+        std::vector<Trace> stretch;
+        Shape::Kind kind;
+    } cases[] = {
+        {"an arc of 300 segments", path(sampledArc(40, 0, 270, 300)), Shape::Arc},
+        // Radius 5000 over a 20 mm chord: a sagitta of 0.01.
+        {"a bow its chord holds", path(sampledArc(5000, 89.885408, 90.114592, 20)), Shape::Line},
+        // Radius 1500 over a 30 mm chord: the chord strays 0.075, an arc of
+        // radius 1000 0.0375.
+        {"a bow an arc at the line radius holds", path(sampledArc(1500, 89.427032, 90.572968, 30)), Shape::Arc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fit = fitStretch(c.stretch, fewest);
+        EXPECT_EQ(fit.size(), 1u);
+        EXPECT_EQ(fit.at(0).shape.kind, c.kind);
+        if (c.kind == Shape::Arc) EXPECT_LT(toSingle(fit[0].shape.values[2]), 1000.0f);
+        expectFitHolds(c.stretch, fit, 0.05);
+    }
 }
 
 TEST(fitter, closes_a_sampled_circle_as_one_circle_and_a_square_as_its_edges) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fake_navigation_window.h"
-#include "fake_toolkit.h"
 #include "viewer/drawing.h"
 #include "viewer/navigation.h"
 
@@ -44,7 +43,6 @@ struct viewer_navigation : ::testing::Test {
     };
     Place canvas() const { return {win.left, win.top, win.width, win.height}; }
 
-    test::FakeToolkit tk;
     ConversionSession session;
     std::unique_ptr<ViewerState> vs = ViewerState::create(session);
     test::FakeNavigationWindow win{*vs};
