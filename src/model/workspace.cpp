@@ -16,6 +16,9 @@ void clearFront(Table& table, std::int64_t upTo) {
 // entry after the last element.
 constexpr std::int64_t kSpareEntries = 8;
 constexpr std::int64_t kStartingRoom = 5000;
+// A run makes its tables afresh: room for a short polyline, so that a run
+// over a small drawing does not clear megabytes first.
+constexpr std::int64_t kRunStartingRoom = 256;
 
 bool isZero(double d) { return std::bit_cast<std::uint64_t>(d) == 0; }
 
@@ -48,7 +51,8 @@ std::unique_ptr<Workspace> Workspace::create() {
 }
 
 std::unique_ptr<Workspace> Workspace::forRun(const ConversionOptions& options) {
-    auto ws = create();
+    auto ws = std::make_unique<Workspace>();
+    ws->makeRoomFor(kRunStartingRoom);
     ws->lwpolylineToo = options.lwpolylineToo;
     ws->keepDrawing = options.keepDrawing;
     ws->maxDeviation = options.maxDeviation;
