@@ -74,7 +74,7 @@ public:
         if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
             tk_.messageBox(fault, kConditionFaultTitle);
             result_.outcome = RunOutcome::BadCondition;
-            result_.finalLim = ws_.conditions.lim;
+            result_.finalLim = ws_.conditions.groupLength;
             return result_;
         }
         view_.setTitle("変換中");
@@ -83,13 +83,13 @@ public:
         if (options_.storeConditions) storeConditions(store_, c);
         prepareReport();
 
-        for (int budget = c.lim; budget >= 0; --budget) {
+        for (int budget = c.groupLength; budget >= 0; --budget) {
             if (!attempt()) return result_;
             if (!ws_.primitives.coincidentPoints) break;
-            ws_.conditions.lim = static_cast<std::int16_t>(ws_.conditions.lim - 1);
-            view_.showLim(generalText(ws_.conditions.lim));
+            ws_.conditions.groupLength = static_cast<std::int16_t>(ws_.conditions.groupLength - 1);
+            view_.showLim(generalText(ws_.conditions.groupLength));
         }
-        result_.finalLim = ws_.conditions.lim;
+        result_.finalLim = ws_.conditions.groupLength;
         if (polylines_ == 0)
             return end(RunOutcome::NoPolyline, "もう一度別ファイルを選択し直してください。", "ポリラインがありません。");
         if (!write()) return result_;
@@ -102,7 +102,7 @@ private:
         tk_.messageBox(text, title);
         view_.setTitle(messages::kIdleTitle);
         result_.outcome = outcome;
-        result_.finalLim = ws_.conditions.lim;
+        result_.finalLim = ws_.conditions.groupLength;
         return result_;
     }
 

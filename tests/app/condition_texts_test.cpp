@@ -85,7 +85,7 @@ TEST(conditions, a_stored_line_beyond_single_precision_reads_as_the_default) {
         SCOPED_TRACE(c.stored);
         test::FakeSettingsStore store;
         store.values[{"Kurvane", "jouken", "line"}] = c.stored;
-        EXPECT_EQ(readConditions(store).line, c.line);
+        EXPECT_EQ(readConditions(store).lineRadius, c.line);
     }
 }
 
@@ -111,10 +111,10 @@ TEST(conditions, a_number_beyond_the_double_range_is_refused_in_every_box) {
 TEST(conditions, are_stored_as_decimal_text_and_read_back) {
     test::FakeSettingsStore store;
     const Conditions empty = readConditions(store);
-    EXPECT_EQ(empty.rad, 0.2);
-    EXPECT_EQ(empty.offset, 0.5);
-    EXPECT_EQ(empty.line, 1000.0f);
-    EXPECT_EQ(empty.lim, 3);
+    EXPECT_EQ(empty.radiusTolerance, 0.2);
+    EXPECT_EQ(empty.centreTolerance, 0.5);
+    EXPECT_EQ(empty.lineRadius, 1000.0f);
+    EXPECT_EQ(empty.groupLength, 3);
 
     storeConditions(store, Conditions{0.004, 0.5, 123.4f, -1});
     EXPECT_EQ(store.value("Kurvane", "jouken", "rad"), ".004");
@@ -122,10 +122,10 @@ TEST(conditions, are_stored_as_decimal_text_and_read_back) {
     EXPECT_EQ(store.value("Kurvane", "jouken", "line"), "123.4");
     EXPECT_EQ(store.value("Kurvane", "jouken", "lim"), "-1");
     const Conditions back = readConditions(store);
-    EXPECT_EQ(back.rad, 0.004);
-    EXPECT_EQ(back.offset, 0.5);
-    EXPECT_EQ(back.line, 123.4f);
-    EXPECT_EQ(back.lim, -1);
+    EXPECT_EQ(back.radiusTolerance, 0.004);
+    EXPECT_EQ(back.centreTolerance, 0.5);
+    EXPECT_EQ(back.lineRadius, 123.4f);
+    EXPECT_EQ(back.groupLength, -1);
 }
 
 }  // namespace
