@@ -33,7 +33,7 @@
 #include "dxf/file_ops.h"
 #include "model/workspace.h"
 #include "reading_floor.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo::bench {
 namespace {

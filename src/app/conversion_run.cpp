@@ -19,7 +19,7 @@
 #include "platform/toolkit.h"
 #include "report/conversion_report.h"
 #include "smoothing/convert_curve.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo {
 

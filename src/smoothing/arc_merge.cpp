@@ -8,7 +8,7 @@
 #include <span>
 
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/arc_merge.h"
 #include "smoothing/run_arc.h"
 
 namespace arkivo {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "smoothing/fitter.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/fewest.h"
 #include "smoothing/trace.h"
 
 namespace arkivo {

@@ -11,7 +11,7 @@
 #include "smoothing/deviation.h"
 #include "smoothing/fitter.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/length_group.h"
 #include "smoothing/run_arc.h"
 #include "smoothing/trace.h"
 #include "smoothing/two_way.h"

@@ -7,7 +7,7 @@
 #include "element_builders.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/arc_merge.h"
 
 namespace arkivo {
 namespace {

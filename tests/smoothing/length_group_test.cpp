@@ -11,7 +11,7 @@
 #include "dxf/writer.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/length_group.h"
 
 namespace arkivo {
 namespace {
