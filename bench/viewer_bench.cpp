@@ -36,7 +36,7 @@
 #include <string>
 
 #include "app/conversion_run.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "dxf/line_reader.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
