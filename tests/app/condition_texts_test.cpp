@@ -38,7 +38,7 @@ TEST(conditions, lim_is_rounded_half_to_even_and_kept_in_sixteen_bits) {
         const auto taken = conditionsFromTexts({"20", "50", "1000", c.text});
         ASSERT_EQ(taken.has_value(), c.lim.has_value());
         if (taken) {
-            EXPECT_EQ(taken->lim, *c.lim);
+            EXPECT_EQ(taken->groupLength, *c.lim);
         }
         EXPECT_EQ(conditionTextsFault({"20", "50", "1000", c.text}).empty(), c.lim.has_value());
     }
@@ -49,9 +49,9 @@ TEST(conditions, lim_is_rounded_half_to_even_and_kept_in_sixteen_bits) {
 TEST(conditions, percent_boxes_are_divided_and_line_is_single_precision) {
     const auto c = conditionsFromTexts({"", "12.5", "1000.1", "3"});
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->rad, 0.0);
-    EXPECT_EQ(c->offset, 0.125);
-    EXPECT_EQ(c->line, 1000.1f);
+    EXPECT_EQ(c->radiusTolerance, 0.0);
+    EXPECT_EQ(c->centreTolerance, 0.125);
+    EXPECT_EQ(c->lineRadius, 1000.1f);
 }
 
 // The largest float and the next double above it.
@@ -67,7 +67,7 @@ TEST(conditions, a_line_beyond_single_precision_is_refused) {
     EXPECT_TRUE(conditionsFromTexts({"20", "50", "1e38", "3"}));
     const auto atMax = conditionsFromTexts({"20", "50", kFloatMax, "3"});
     ASSERT_TRUE(atMax);
-    EXPECT_EQ(atMax->line, std::numeric_limits<float>::max());
+    EXPECT_EQ(atMax->lineRadius, std::numeric_limits<float>::max());
     EXPECT_EQ(conditionTextsFault({"20", "50", kFloatMax, "3"}), "");
 }
 
