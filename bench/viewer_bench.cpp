@@ -79,7 +79,7 @@ public:
     void clear() override {}
     void setPixel(float x, float y, Rgb c) override {
         use(c);
-        p_.drawPointRow(QPointF(x, y));
+        p_.drawPoint(QPointF(x, y));
     }
     void line(float x1, float y1, float x2, float y2, Rgb c) override {
         use(c);
