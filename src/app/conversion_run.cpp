@@ -7,12 +7,13 @@
 #include "dxf/drawing_format.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
-#include "files/file_ops.h"
+#include "dxf/header_units.h"
 #include "dxf/kept_drawing.h"
 #include "dxf/line_reader.h"
-#include "files/links.h"
 #include "dxf/writer.h"
 #include "dxf/written_files.h"
+#include "files/file_ops.h"
+#include "files/links.h"
 #include "model/messages.h"
 #include "model/number_text.h"
 #include "model/settings_names.h"
@@ -138,12 +139,25 @@ private:
                 return false;
             }
             content_ = std::move(read.content);
+            takeDrawingUnits();
         }
         if (isBinaryDxf(*content_)) {
             end(RunOutcome::ReadFailed, messages::binaryDrawing(srcPath_), messages::kReadFaultTitle);
             return false;
         }
         return scan();
+    }
+
+    // The limits are typed in mm: taken into the drawing's units before the
+    // first pass, in every output form and mode.
+    void takeDrawingUnits() {
+        const ConversionOptions& o = session_.options;
+        ws_.units = drawingUnits(declaredUnitCode(*content_), o.units);
+        ws_.maxDeviation = ws_.units.fromMillimetres(o.maxDeviation);
+        if (options_.report) {
+            options_.report->units = ws_.units;
+            options_.report->maxDeviationMm = o.maxDeviation;
+        }
     }
 
     // The pass over the drawing; false when the run ended.

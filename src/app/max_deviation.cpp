@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "dxf/header_units.h"
+#include "model/length_units.h"
 #include "model/number_text.h"
 #include "model/settings_names.h"
 
@@ -75,6 +77,25 @@ void storeCurves(SettingsStore& store, bool on) {
 void storeMaxDeviation(SettingsStore& store, double mm) {
     using namespace settings;
     store.storeSetting(kConditionsApp, kConditionsSection, kMaxDeviation, generalText(mm));
+}
+
+std::string drawingUnitNote(bool chosen, std::optional<int> declared, double mm) {
+    if (!chosen) return "図面の単位: 図面が選ばれていません";
+    const DrawingUnits u = drawingUnits(declared, std::nullopt);
+    switch (u.source) {
+        case UnitSource::None: return "図面の単位: 指定なし (mm として扱います)";
+        case UnitSource::Unknown:
+            return "図面の単位: 不明なコード " + std::to_string(u.code) + " (mm として扱います)";
+        default: break;
+    }
+    std::string note = std::string("図面の単位: ") + u.unit->japanese + " (" + u.unit->symbol + ")";
+    // The value shown as the run will keep it.
+    if (u.differFromMillimetres() && mm > 0) note += "\n最大偏差 " + lengthInUnitsText(mm, u);
+    return note;
+}
+
+std::string drawingUnitNoteOf(const std::string& srcPath, double mm) {
+    return drawingUnitNote(!srcPath.empty(), srcPath.empty() ? std::nullopt : declaredUnitCodeOf(srcPath), mm);
 }
 
 std::string maxDeviationText(double mm) { return generalText(mm); }

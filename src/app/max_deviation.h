@@ -26,6 +26,14 @@ void storeFewest(SettingsStore& store, bool on);
 bool readCurves(SettingsStore& store);
 void storeCurves(SettingsStore& store, bool on);
 
+// What the dialog says of the chosen drawing's unit (its $INSUNITS, nullopt
+// when it declares none), and the maximum deviation `mm` as the run will
+// keep it in that unit.
+// `chosen` is false before any drawing is chosen.
+std::string drawingUnitNote(bool chosen, std::optional<int> declared, double mm);
+// The same of the drawing at `srcPath` (empty: none chosen yet).
+std::string drawingUnitNoteOf(const std::string& srcPath, double mm);
+
 // The value as the dialog shows it, in the boxes' number form (".5").
 std::string maxDeviationText(double mm);
 

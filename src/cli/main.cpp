@@ -25,6 +25,7 @@
 #include "files/file_ops.h"
 #include "files/links.h"
 #include "model/messages.h"
+#include "model/length_units.h"
 #include "model/settings_names.h"
 #include "model/workspace.h"
 #include "platform/qt/qt_settings_store.h"
@@ -86,6 +87,7 @@ struct Arguments {
     std::vector<std::string> drawings;
     std::optional<std::string> output;
     std::optional<std::string> rad, offset, line, lim, maxDeviation;
+    std::optional<std::string> units;  // --units: the drawings' unit for this run
     // Given on the command line: the option on, off, or (nullopt) as stored.
     std::optional<bool> lwpolyline, fewest, curves;
     // --keep-drawing or --no-keep-drawing; neither: as stored.
@@ -194,6 +196,7 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     o.maxDeviation = effectiveMaxDeviation(args, store);
     o.fewest = args.fewest.value_or(readFewest(store));
     o.curves = args.curves.value_or(readCurves(store));
+    if (args.units) o.units = unitCodeNamed(*args.units);
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -259,6 +262,11 @@ int convertAll(const Arguments& args) {
         tk.messageBox(fault, kConditionFaultTitle, MessageButtons::Ok);
         return kBadUsageOrFile;
     }
+    if (args.units && !unitCodeNamed(*args.units)) {
+        std::cerr << "arkivo-convert: --units takes one of " << unitWordList() << ", not \"" << *args.units
+                  << "\"\n";
+        return kBadUsageOrFile;
+    }
     // Asked for outright, the fit needs a limit to keep; a stored choice
     // without one stays unused, as in the window.
     for (const auto& [asked, name] : {std::pair{args.fewest, "--fewest"}, std::pair{args.curves, "--curves"}})
@@ -321,9 +329,17 @@ struct OptionSet {
     QCommandLineOption maxDeviation{QStringLiteral("max-deviation"),
         QStringLiteral("As the \"形状を保つ...\" item: the largest distance, measured both ways, between "
                        "a polyline and what it becomes. An element that strays farther is fitted again "
-                       "by the fewest lines and arcs that keep within MM; 0 is off and gives the plain "
-                       "conversion (stored: 1)."),
+                       "by the fewest lines and arcs that keep within MM millimetres, taken into the unit "
+                       "the drawing declares (see --units); 0 is off and gives the plain conversion "
+                       "(stored: 1)."),
         QStringLiteral("MM")};
+    QCommandLineOption units{QStringLiteral("units"),
+        QStringLiteral("The maximum deviation is millimetres: a drawing that declares its unit ($INSUNITS: "
+                       "inch, foot, metre, ...) has it taken into that unit; one that declares none is taken "
+                       "as millimetres. UNIT overrides the declaration for this run: mm, cm, m, inch, foot, "
+                       "yard, mil, micron and the rest of the header's table, or drawing for the limit in "
+                       "drawing units whatever the drawing declares."),
+        QStringLiteral("UNIT")};
     QCommandLineOption fewest{QStringLiteral("fewest"),
         QStringLiteral("As \"最少要素で近似する\": fit every polyline from its vertices with the fewest "
                        "lines, arcs and circles that keep within the maximum deviation, instead of the "
@@ -369,6 +385,7 @@ Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
     if (parser.isSet(o.fewest) || parser.isSet(o.noFewest)) args.fewest = parser.isSet(o.fewest);
     if (parser.isSet(o.curves) || parser.isSet(o.noCurves)) args.curves = parser.isSet(o.curves);
     args.maxDeviation = valueOf(parser, o.maxDeviation);
+    args.units = valueOf(parser, o.units);
     args.bothLwpolyline = parser.isSet(o.lwpolyline) && parser.isSet(o.noLwpolyline);
     args.bothFewest = parser.isSet(o.fewest) && parser.isSet(o.noFewest);
     args.bothCurves = parser.isSet(o.curves) && parser.isSet(o.noCurves);
@@ -428,7 +445,7 @@ int main(int argc, char** argv) {
         "result, as the window's \"変換\" does.\n"
         "Conditions not given are those stored by the window."));
     const OptionSet o;
-    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation,
+    parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation, o.units,
                        o.fewest, o.noFewest, o.curves, o.noCurves, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

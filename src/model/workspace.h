@@ -7,11 +7,13 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/conditions.h"
+#include "model/length_units.h"
 #include "model/placement.h"
 #include "model/shape.h"
 
@@ -132,6 +134,10 @@ struct ConversionOptions {
     bool keepDrawing = false;
     // "最大偏差" in mm, 0 for off.
     double maxDeviation = 0;
+    // The unit the drawing's lengths are taken in for one run, whatever it
+    // declares: a code of its header's table, 0 for none (drawing units
+    // read as mm); nullopt follows the declaration.
+    std::optional<int> units;
     // "最少要素で近似する", with a maximum deviation above 0.
     bool fewest = false;
     // "スプラインと楕円も変換する", with a maximum deviation above 0.
@@ -317,9 +323,12 @@ struct Workspace : PolylineReading, SmoothingTables {
     // The output keeps the rest of the source drawing: only the polylines
     // change, in their places (an option, off by default).
     bool keepDrawing = false;
-    // "最大偏差" in mm, 0 for off: an output element that strays farther from
-    // the stretch of the polyline it replaces, either way, is fitted again.
+    // "最大偏差" in drawing units, 0 for off: an output element that strays
+    // farther from the stretch of the polyline it replaces, either way, is
+    // fitted again. The run takes it from the options' mm into `units`.
     double maxDeviation = 0;
+    // The unit of the drawing's lengths.
+    DrawingUnits units;
     // "最少要素で近似する": with a maximum deviation above 0, every polyline is
     // fitted from its vertices with the fewest lines and arcs, no stages.
     bool fewest = false;

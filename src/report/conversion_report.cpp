@@ -63,13 +63,13 @@ std::string refitsText(const ConversionReport& report) {
 }
 
 // One kind of curve: how many became what, and the farthest of them.
-std::string curveKindText(const CurveKindTotals& k) {
+std::string curveKindText(const CurveKindTotals& k, const std::string& unit) {
     std::string text = std::to_string(k.curves) + " -> " + std::to_string(k.entitiesOut()) + " (LINE " +
                        std::to_string(k.lines) + ", ARC " + std::to_string(k.arcs) + ", CIRCLE " +
                        std::to_string(k.circles) + ")";
     if (!k.worst) return text;
     const CurveReport& w = *k.worst;
-    text += ", largest deviation " + deviationText(w.deviation) + (std::isfinite(w.deviation) ? " mm" : "") +
+    text += ", largest deviation " + deviationText(w.deviation) + (std::isfinite(w.deviation) ? " " + unit : "") +
             ", curve " + std::to_string(w.number) + ", " +
             (w.worstOnOutput ? "on the output (element " + std::to_string(w.worstElement + 1) + ")"
                              : std::string("on the curve")) +
@@ -88,6 +88,30 @@ std::string curvesLeftOutText(const ConversionReport& report) {
                 text += " (" + std::string(why) + ")";
         }
     return text.empty() ? "none" : text;
+}
+
+// Where the unit came from, for the table's "units" row.
+std::string unitsText(const DrawingUnits& u) {
+    const std::string code = std::to_string(u.code);
+    switch (u.source) {
+        case UnitSource::Declared: return u.symbol() + " ($INSUNITS " + code + ")";
+        case UnitSource::Unknown: return "mm ($INSUNITS " + code + " names no unit; taken as mm)";
+        case UnitSource::Chosen: return u.unit ? u.symbol() + " (--units)" : "drawing units, taken as mm (--units)";
+        case UnitSource::None: break;
+    }
+    return "mm";
+}
+
+// The summary line's end: the largest deviation in mm as before; in a
+// drawing of other units, in those, followed by the limit in them and in mm.
+std::string measuredAndLimitText(const ConversionReport& report, double worst) {
+    const DrawingUnits& u = report.units;
+    if (!u.differFromMillimetres())
+        return "　最大偏差 " + (std::isfinite(worst) ? number("%.3f", worst) : std::string("—")) + " mm";
+    // Three decimals would show nothing of a deviation in metres.
+    const std::string measured = std::isfinite(worst) ? shortLengthText(worst) : std::string("—");
+    if (!(report.maxDeviationMm > 0)) return "　最大偏差 " + measured + " " + u.symbol();
+    return "　偏差 " + measured + " " + u.symbol() + "　最大偏差 " + lengthInUnitsText(report.maxDeviationMm, u);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -250,7 +274,11 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
         s.append(20 - std::string_view(label).size(), ' ');
         s += value + "\n";
     };
+    const std::string unit = report.units.symbol();
     s += "Report\n";
+    if (report.units.source != UnitSource::None) row("units", unitsText(report.units));
+    if (report.units.differFromMillimetres() && report.maxDeviationMm > 0)
+        row("maximum deviation", lengthInUnitsText(report.maxDeviationMm, report.units));
     row("polylines", std::to_string(t.polylines));
     row("vertices in", std::to_string(t.vertices));
     std::string kinds = "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) + ", CIRCLE " +
@@ -265,7 +293,7 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     row("compression", t.fromPolylines() > 0 ? number("%.2f", t.compression()) + " : 1" : std::string("-"));
     if (t.worst) {
         const PolylineReport& w = *t.worst;
-        const std::string where = deviationText(w.deviation) + (std::isfinite(w.deviation) ? " mm" : "") +
+        const std::string where = deviationText(w.deviation) + (std::isfinite(w.deviation) ? " " + unit : "") +
                                   ", polyline " + std::to_string(w.number) + ", " + placeText(w) + " at (" +
                                   number("%.6f", w.worstAt.x) + ", " + number("%.6f", w.worstAt.y) + ")";
         row("largest deviation", where);
@@ -273,8 +301,8 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
         row("largest deviation", "-");
     }
     if (report.curvesOn) {
-        row("curves, SPLINE", curveKindText(t.splines));
-        row("curves, ELLIPSE", curveKindText(t.ellipses));
+        row("curves, SPLINE", curveKindText(t.splines, unit));
+        row("curves, ELLIPSE", curveKindText(t.ellipses, unit));
         row("curves left out", curvesLeftOutText(report));
     }
     row("guard replaced", std::to_string(t.guardReplaced));
@@ -289,7 +317,7 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
     const auto worst = report.largestDeviations(top);
     if (worst.empty()) return s;
     s += "Largest deviations\n";
-    s += "  polyline  vertices  closed  LINE   ARC  CIRCLE  guard  deviation (mm)\n";
+    s += "  polyline  vertices  closed  LINE   ARC  CIRCLE  guard  deviation (" + unit + ")\n";
     for (const PolylineReport* p : worst) {
         s += "  " + padded(std::to_string(p->number), 8) + "  " + padded(std::to_string(p->vertices), 8) + "  " +
              padded(p->closed ? "yes" : "no", 6) + "  " + padded(std::to_string(p->lines), 4) + "  " +
@@ -308,7 +336,7 @@ std::string viewerSummaryLine(const ConversionReport& report) {
     return "ポリライン " + std::to_string(t.polylines) + " 本" +
            (curves > 0 ? "　曲線 " + std::to_string(curves) + " 本" : std::string()) + "　頂点 " +
            std::to_string(t.vertices) + " → 要素 " + std::to_string(t.fromPolylines() + t.fromCurves()) +
-           "　最大偏差 " + (std::isfinite(worst) ? number("%.3f", worst) : std::string("—")) + " mm";
+           measuredAndLimitText(report, worst);
 }
 
 }  // namespace arkivo

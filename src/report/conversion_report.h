@@ -117,6 +117,10 @@ struct ConversionReport {
     // or why the kept drawing holds one as it was), counted once for each
     // placement.
     std::map<std::string, std::map<std::string, long>> curvesLeftOut;
+    // The unit the drawing's lengths (the deviations too) are in, and the
+    // maximum deviation as given, in mm; 0 for off.
+    DrawingUnits units;
+    double maxDeviationMm = 0;
 
     ReportTotals totals() const;
     // The polylines by falling deviation, the earlier first on a tie.

@@ -25,6 +25,9 @@ struct fitCounts : test::AppFixture {
         ws = Workspace::create();
         session.options.maxDeviation = maxDeviation;
         session.options.fewest = fewest;
+        // The yardstick and the earlier counts hold the limit in drawing
+        // units; Kurve_Polylinien declares inches.
+        session.options.units = 0;
         ConversionReport report;
         RunOptions options;
         options.report = &report;

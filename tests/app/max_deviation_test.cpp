@@ -89,3 +89,31 @@ TEST(max_deviation, the_fewest_choice_is_on_only_when_stored_as_1) {
 
 }  // namespace
 }  // namespace arkivo
+
+namespace arkivo {
+namespace {
+
+TEST(max_deviation, the_dialog_names_the_chosen_drawings_unit_and_the_limit_in_it) {
+    const struct {
+        bool chosen;
+        std::optional<int> declared;
+        double mm;
+        const char* note;
+    } cases[] = {
+        {false, std::nullopt, 1, "図面の単位: 図面が選ばれていません"},
+        {true, std::nullopt, 1, "図面の単位: 指定なし (mm として扱います)"},
+        {true, 0, 1, "図面の単位: 指定なし (mm として扱います)"},
+        {true, 4, 1, "図面の単位: ミリメートル (mm)"},
+        {true, 1, 1, "図面の単位: インチ (in)\n最大偏差 0.039 in (1 mm)"},
+        {true, 6, 0.5, "図面の単位: メートル (m)\n最大偏差 0.0005 m (0.5 mm)"},
+        {true, 6, 0, "図面の単位: メートル (m)"},
+        {true, 42, 1, "図面の単位: 不明なコード 42 (mm として扱います)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(drawingUnitNote(c.chosen, c.declared, c.mm), c.note);
+    }
+}
+
+}  // namespace
+}  // namespace arkivo

@@ -457,6 +457,28 @@ TEST_F(main_window, the_shape_guard_sits_under_the_lwpolyline_item_and_asks_like
     maxDeviationItem()->trigger();
 }
 
+// The limit is typed in mm; the dialog says what unit the chosen drawing
+// declares and what the limit is in it.
+TEST_F(main_window, the_shape_guard_dialog_names_the_unit_the_chosen_drawing_declares) {
+    auto noteShown = [&] {
+        QString note;
+        window().setDialogRunner([&](QDialog& d) {
+            if (auto* label = d.findChild<QLabel*>("Label3")) note = label->text();
+            return int(QDialog::Rejected);
+        });
+        maxDeviationItem()->trigger();
+        return note.toStdString();
+    };
+    EXPECT_EQ(noteShown(), "図面の単位: 図面が選ばれていません");
+    const std::string drawing = folder() + "/inches.dxf";
+    writeFile(drawing, test::crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$INSUNITS", " 70", "1", "  0", "ENDSEC"}) +
+                           test::drawing(test::polylineEntity({{0.0, 0.0}, {1.0, 0.5}, {2.0, 0.0}})));
+    toolkit.dialogAnswers = {drawing};
+    button("Command1")->click();
+    ASSERT_EQ(box("Text1")->text().toStdString(), drawing);
+    EXPECT_EQ(noteShown(), "図面の単位: インチ (in)\n最大偏差 0.039 in (1 mm)");
+}
+
 TEST_F(main_window, clicking_a_viewer_option_stores_its_index) {
     option(1)->click();
     EXPECT_EQ(store.value("Kurvane", "Flg", "del"), "1");

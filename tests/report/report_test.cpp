@@ -212,6 +212,36 @@ TEST_F(report, the_viewer_line_counts_polylines_vertices_and_elements_with_the_l
     EXPECT_EQ(viewerSummaryLine(r), "ポリライン 2 本　曲線 2 本　頂点 24 → 要素 18　最大偏差 2.500 mm");
 }
 
+// In a drawing of other units every length is in those, and the limit given
+// in mm is shown in them too; without a unit nothing changes.
+TEST_F(report, a_drawing_in_inches_reports_in_inches_with_the_limit_in_both) {
+    ConversionReport r;
+    PolylineReport p;
+    p.vertices = 12;
+    p.arcs = 2;
+    p.deviation = 0.021;
+    r.polylines.push_back(p);
+    r.maxDeviationMm = 1;
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 1 本　頂点 12 → 要素 2　最大偏差 0.021 mm");
+    EXPECT_EQ(reportTable(r).find("units"), std::string::npos);
+
+    r.units = drawingUnits(1, std::nullopt);
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 1 本　頂点 12 → 要素 2　偏差 0.021 in　最大偏差 0.039 in (1 mm)");
+    const std::string table = reportTable(r);
+    EXPECT_NE(table.find("  units               in ($INSUNITS 1)\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  maximum deviation   0.039 in (1 mm)\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  largest deviation   0.021000 in, polyline 0"), std::string::npos) << table;
+    EXPECT_NE(table.find("deviation (in)\n"), std::string::npos) << table;
+
+    r.maxDeviationMm = 0;
+    r.units = drawingUnits(6, std::nullopt);
+    r.polylines[0].deviation = 0.00042;
+    EXPECT_EQ(viewerSummaryLine(r), "ポリライン 1 本　頂点 12 → 要素 2　最大偏差 0.00042 m");
+    r.units = drawingUnits(99, std::nullopt);
+    EXPECT_NE(reportTable(r).find("  units               mm ($INSUNITS 99 names no unit; taken as mm)\n"),
+              std::string::npos);
+}
+
 TEST_F(report, curves_are_reported_by_kind_with_their_farthest_point_and_those_left_out_by_reason) {
     session.options.curves = true;
     session.options.maxDeviation = 0.05;

@@ -37,6 +37,11 @@ def curve():
     return [(40 + 30 * math.cos(math.radians(a)), 30 * math.sin(math.radians(a))) for a in range(0, 91, 3)]
 
 
+def new_drawing(version):
+    """The fixtures are drawn in millimetres; ezdxf would declare metres."""
+    return ezdxf.new(version, units=4)
+
+
 def set_handseed(path, seed):
     with open(path, "rb") as f:
         text = f.read().decode("latin-1")
@@ -47,7 +52,7 @@ def set_handseed(path, seed):
 
 
 def make_3d(path):
-    doc = ezdxf.new("R2000")
+    doc = new_drawing("R2000")
     msp = doc.modelspace()
     msp.add_polyline3d([(x, y, 7) for x, y in ring()], close=True)
     rising = ring()
@@ -57,7 +62,7 @@ def make_3d(path):
 
 
 def make_data(path):
-    doc = ezdxf.new("R2000")
+    doc = new_drawing("R2000")
     doc.appids.new("ARKIVO_TEST")
     msp = doc.modelspace()
     msp.add_polyline2d(curve()).set_xdata("ARKIVO_TEST", [(1000, "kept"), (1040, 2.5)])
@@ -90,7 +95,7 @@ def entities(path):
 
 
 def make(path, version):
-    doc = ezdxf.new(version)
+    doc = new_drawing(version)
     doc.layers.add("CUT", color=1)
     doc.layers.add("ENGRAVE", color=5)
     msp = doc.modelspace()
@@ -113,7 +118,7 @@ def make(path, version):
 
 
 def make_curves(path):
-    doc = ezdxf.new("R2000")
+    doc = new_drawing("R2000")
     doc.layers.add("CUT", color=1)
     doc.layers.add("ENGRAVE", color=5)
     msp = doc.modelspace()

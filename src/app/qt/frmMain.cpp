@@ -251,7 +251,8 @@ void frmMain::keepDrawingToggled(bool on) {
 }
 
 void frmMain::maxDeviationChosen() {
-    frmMaxDeviation dialog(toolkit_, session_.options.maxDeviation, this);
+    frmMaxDeviation dialog(toolkit_, session_.options.maxDeviation, this,
+                           drawingUnitNoteOf(srcPath_, session_.options.maxDeviation));
     if (runDialog_(dialog) == QDialog::Accepted) {
         session_.options.maxDeviation = dialog.value();
         storeMaxDeviation(store_, session_.options.maxDeviation);

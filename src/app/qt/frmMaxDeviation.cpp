@@ -14,7 +14,7 @@
 
 namespace arkivo {
 
-frmMaxDeviation::frmMaxDeviation(Toolkit& toolkit, double mm, QWidget* parent)
+frmMaxDeviation::frmMaxDeviation(Toolkit& toolkit, double mm, QWidget* parent, const std::string& unitNote)
     : QDialog(parent), toolkit_(toolkit), value_(mm) {
     setObjectName(QStringLiteral("frmMaxDeviation"));
     setWindowTitle(QStringLiteral("形状を保つ"));
@@ -35,6 +35,10 @@ frmMaxDeviation::frmMaxDeviation(Toolkit& toolkit, double mm, QWidget* parent)
     auto* hint = new QLabel(QStringLiteral("0 で無効になります。"), this);
     hint->setObjectName(QStringLiteral("Label2"));
 
+    auto* unit = new QLabel(QString::fromStdString(unitNote), this);
+    unit->setObjectName(QStringLiteral("Label3"));
+    unit->setVisible(!unitNote.empty());
+
     // Captions of their own: Qt's translation of OK need not be "OK".
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -45,6 +49,7 @@ frmMaxDeviation::frmMaxDeviation(Toolkit& toolkit, double mm, QWidget* parent)
     auto* rows = new QVBoxLayout(this);
     rows->addLayout(row);
     rows->addWidget(hint);
+    rows->addWidget(unit);
     rows->addSpacing(6);
     rows->addWidget(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 #include "platform/toolkit.h"
 
 class QLineEdit;
@@ -13,7 +15,8 @@ namespace arkivo {
 class frmMaxDeviation : public QDialog {
     Q_OBJECT
 public:
-    frmMaxDeviation(Toolkit& toolkit, double mm, QWidget* parent = nullptr);
+    // `unitNote`: what the dialog says of the chosen drawing's unit.
+    frmMaxDeviation(Toolkit& toolkit, double mm, QWidget* parent = nullptr, const std::string& unitNote = {});
 
     // The value OK took; the one shown at the start until then.
     double value() const { return value_; }

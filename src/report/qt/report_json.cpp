@@ -114,6 +114,30 @@ void addCurves(QJsonObject& drawing, QJsonObject& totals, const ConversionReport
     drawing.insert("curvesLeftOut", leftOut);
 }
 
+const char* sourceName(UnitSource s) {
+    switch (s) {
+        case UnitSource::Declared: return "declared";
+        case UnitSource::Unknown: return "unknown";
+        case UnitSource::Chosen: return "chosen";
+        case UnitSource::None: break;
+    }
+    return "none";
+}
+
+// The unit every length of the drawing's report is in, and the maximum
+// deviation as given and as the run kept it.
+void addUnits(QJsonObject& drawing, const ConversionReport& r) {
+    const DrawingUnits& u = r.units;
+    drawing.insert("units", QJsonObject{{"source", sourceName(u.source)},
+                                        {"code", u.code},
+                                        {"symbol", text(u.symbol())},
+                                        {"millimetresPerUnit", u.millimetres()}});
+    drawing.insert("maxDeviation",
+                   r.maxDeviationMm > 0 ? QJsonValue(QJsonObject{{"millimetres", r.maxDeviationMm},
+                                                                 {"drawingUnits", u.fromMillimetres(r.maxDeviationMm)}})
+                                        : QJsonValue());
+}
+
 QJsonObject drawingJson(const ConversionReport& r) {
     const ReportTotals t = r.totals();
     QJsonObject totals{{"polylines", t.polylines},
@@ -140,6 +164,7 @@ QJsonObject drawingJson(const ConversionReport& r) {
             {"outputForm", text(r.outputForm)},
             {"polylinesKeptAsTheyWere", counts(r.keptAsTheyWere)}};
     addCurves(drawing, totals, r, t);
+    addUnits(drawing, r);
     drawing.insert("totals", totals);
     return drawing;
 }
