@@ -1,11 +1,13 @@
 // A whole polyline, once its SEQEND has been read: the bulge path when its
 // last vertex carried a bulge, else the straight path. Both end in its shapes.
+#include "smoothing/path_direction.h"
 #include "smoothing/pipeline.h"
 
 namespace arkivo {
 
-void convertPolyline(Workspace& ws) {
-    ws.startPolyline(ws.vertexCount);
+namespace {
+
+void convertByChosenPath(Workspace& ws) {
     if (ws.fewest && ws.maxDeviation > 0) {
         fitWholePolyline(ws);
         return;
@@ -19,6 +21,15 @@ void convertPolyline(Workspace& ws) {
     mergeArcs(ws);
     joinSeamArcs(ws);
     shapePolyline(ws);
+}
+
+}  // namespace
+
+void convertPolyline(Workspace& ws) {
+    ws.startPolyline(ws.vertexCount);
+    convertByChosenPath(ws);
+    // Written as one polyline, the path's own direction is kept.
+    if (ws.asPolylines) orientPolylineOutput(ws);
 }
 
 }  // namespace arkivo
