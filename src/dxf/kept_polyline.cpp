@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "dxf/drawing_survey.h"
 #include "dxf/pair_walk.h"
@@ -28,11 +29,11 @@ public:
         if (p.code == 41 && !lw) end_ = readNumber(p.value);
         if (p.code == 43 && lw) start_ = end_ = readNumber(p.value);
         if (lw && p.code == 10) row();
-        if (lw && rowOpen_ && (p.code == 40 || p.code == 41)) (p.code == 40 ? rowStart_ : rowEnd_) = readNumber(p.value);
+        if (lw && rowOpen_ && (p.code == 40 || p.code == 41)) vertex(p);
     }
     void vertex(const Pair& p) {
-        if (p.code == 40) rowStart_ = readNumber(p.value);
-        if (p.code == 41) rowEnd_ = readNumber(p.value);
+        if (p.code == 40) rowStart_ = {true, readNumber(p.value)};
+        if (p.code == 41) rowEnd_ = {true, readNumber(p.value)};
     }
     void vertexStarts() {
         endRow();
@@ -51,18 +52,17 @@ private:
     }
     void endRow() {
         if (!rowOpen_) return;
-        for (double w : {rowStart_.value_or(start_), rowEnd_.value_or(end_)}) {
+        for (double w : {rowStart_.first ? rowStart_.second : start_, rowEnd_.first ? rowEnd_.second : end_}) {
             if (widths_++ == 0) first_ = w;
             else if (w != first_) differ_ = true;
         }
         rowOpen_ = false;
-        rowStart_.reset();
-        rowEnd_.reset();
+        rowStart_ = rowEnd_ = {false, 0.0};
     }
 
     double start_ = 0, end_ = 0;  // the defaults
     bool rowOpen_ = false;
-    std::optional<double> rowStart_, rowEnd_;
+    std::pair<bool, double> rowStart_{false, 0.0}, rowEnd_{false, 0.0};  // a width of its own
     long widths_ = 0;
     double first_ = 0;
     bool differ_ = false;
