@@ -116,6 +116,7 @@ private:
         leftOut_ = collector_ ? collector_->leftOut() : LeftOutEntity();
         curves_ = collector_ ? collector_->curveConverter() : CurveConverter(convertCurve);
         if (options_.report) options_.report->curvesOn = ws_.convertsCurves();
+        if (options_.report) options_.report->asPolylines = ws_.asPolylines;
         if (ws_.keepDrawing) {
             kept_.emplace();
             if (options_.report) options_.report->outputForm = "kept";

@@ -89,7 +89,7 @@ struct Arguments {
     std::optional<std::string> rad, offset, line, lim, maxDeviation;
     std::optional<std::string> units;  // --units: the drawings' unit for this run
     // Given on the command line: the option on, off, or (nullopt) as stored.
-    std::optional<bool> lwpolyline, fewest, curves;
+    std::optional<bool> lwpolyline, fewest, curves, asPolylines;
     // --keep-drawing or --no-keep-drawing; neither: as stored.
     bool keepDrawing = false;
     bool noKeepDrawing = false;
@@ -101,7 +101,7 @@ struct Arguments {
     bool reportIsStandardOutput = false;
     // Standard output carries a file: the lines for the user go to standard error.
     bool dataOnStandardOutput = false;
-    bool bothLwpolyline = false, bothFewest = false, bothCurves = false;
+    bool bothLwpolyline = false, bothFewest = false, bothCurves = false, bothAsPolylines = false;
 };
 
 // A backup the run made of a drawing it then did not write holds what the
@@ -197,6 +197,8 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     o.fewest = args.fewest.value_or(readFewest(store));
     o.curves = args.curves.value_or(readCurves(store));
     if (args.units) o.units = unitCodeNamed(*args.units);
+    o.asPolylines = args.asPolylines.value_or(
+        store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kAsPolylinesOption, "0") == "1");
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;
@@ -354,6 +356,16 @@ struct OptionSet {
                        "reason. Needs a maximum deviation above 0.")};
     QCommandLineOption noCurves{QStringLiteral("no-curves"),
         QStringLiteral("Leave SPLINE and ELLIPSE entities out for this run, whatever the window stored.")};
+    QCommandLineOption asPolylines{QStringLiteral("as-polylines"),
+        QStringLiteral("As \"経路をポリラインで書く\": each converted path becomes one polyline, its "
+                       "vertices the ends of its lines and arcs in the path's order and direction, each arc a "
+                       "bulge, a circle two half circles, closed. Documented form: POLYLINE, VERTEX and SEQEND. "
+                       "With --keep-drawing a POLYLINE or LWPOLYLINE keeps its entity (handle, layer, extended "
+                       "data, what points to it, a constant width) and only its vertices change; one bounding "
+                       "an associative hatch, or whose widths vary, stays as it was and is reported; a curve "
+                       "becomes a new LWPOLYLINE (a POLYLINE before AC1012).")};
+    QCommandLineOption noAsPolylines{QStringLiteral("no-as-polylines"),
+        QStringLiteral("Write each path as separate LINE, ARC and CIRCLE entities, whatever the window stored.")};
     QCommandLineOption keepDrawing{QStringLiteral("keep-drawing"),
         QStringLiteral("Keep the rest of the drawing, as \"元の図面の他の要素を残す\" does: only the "
                        "polylines are replaced, in their places, with their layers and colours.")};
@@ -384,6 +396,8 @@ Arguments argumentsOf(const QCommandLineParser& parser, const OptionSet& o) {
     if (parser.isSet(o.lwpolyline) || parser.isSet(o.noLwpolyline)) args.lwpolyline = parser.isSet(o.lwpolyline);
     if (parser.isSet(o.fewest) || parser.isSet(o.noFewest)) args.fewest = parser.isSet(o.fewest);
     if (parser.isSet(o.curves) || parser.isSet(o.noCurves)) args.curves = parser.isSet(o.curves);
+    if (parser.isSet(o.asPolylines) || parser.isSet(o.noAsPolylines)) args.asPolylines = parser.isSet(o.asPolylines);
+    args.bothAsPolylines = parser.isSet(o.asPolylines) && parser.isSet(o.noAsPolylines);
     args.maxDeviation = valueOf(parser, o.maxDeviation);
     args.units = valueOf(parser, o.units);
     args.bothLwpolyline = parser.isSet(o.lwpolyline) && parser.isSet(o.noLwpolyline);
@@ -408,6 +422,7 @@ QString argumentsFault(const Arguments& args) {
     if (args.bothLwpolyline) return QStringLiteral("--lwpolyline and --no-lwpolyline together");
     if (args.bothFewest) return QStringLiteral("--fewest and --no-fewest together");
     if (args.bothCurves) return QStringLiteral("--curves and --no-curves together");
+    if (args.bothAsPolylines) return QStringLiteral("--as-polylines and --no-as-polylines together");
     if (args.keepDrawing && args.noKeepDrawing)
         return QStringLiteral("--keep-drawing and --no-keep-drawing exclude each other");
     // Written over with -o, the drawing would be gone without a backup.
@@ -446,7 +461,8 @@ int main(int argc, char** argv) {
         "Conditions not given are those stored by the window."));
     const OptionSet o;
     parser.addOptions({o.output, o.rad, o.offset, o.line, o.lim, o.lwpolyline, o.noLwpolyline, o.maxDeviation, o.units,
-                       o.fewest, o.noFewest, o.curves, o.noCurves, o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
+                       o.fewest, o.noFewest, o.curves, o.noCurves, o.asPolylines, o.noAsPolylines,
+                       o.keepDrawing, o.noKeepDrawing, o.report, o.reportJson});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("Drawings to convert."),

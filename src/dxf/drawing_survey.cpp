@@ -133,9 +133,11 @@ public:
             else if (beyondRange(p.value)) s_.handleBeyondRange = true;
         } else if (pointerCode(p.code)) {
             countPointer(p.value);
+            if (hatch_ && p.code == 330) s_.hatchBoundaries.insert(handleKey(p.value));
             // A new entity taking a handle a pointer names would be named by it.
             if (const auto v = handleValue(p.value)) s_.largestHandle = std::max(s_.largestHandle, *v);
         }
+        if (p.code == 0) hatch_ = (section == "ENTITIES" || blocks_.inBody()) && p.value == "HATCH";
         reference(p, section == "ENTITIES" || blocks_.inBody());
         if (section == "OBJECTS") object(p);
     }
@@ -236,6 +238,7 @@ private:
     std::string objectHandle_;
     bool inGroup_ = false;
     bool ownerTaken_ = false;
+    bool hatch_ = false;  // within a HATCH entity
     std::vector<BlockReference> refs_;
 };
 

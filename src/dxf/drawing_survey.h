@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "dxf/block_names.h"
 #include "dxf/pair_walk.h"
@@ -57,6 +58,8 @@ struct DrawingSurvey {
     // Pointer pairs (groups 320 to 369, 390 to 399, 480, 481, 1005) by the
     // handle they name, in capitals.
     HandleCounts pointers;
+    // The handles a HATCH names (in capitals): the boundaries it follows.
+    std::unordered_set<std::string> hatchBoundaries;
     // The owner (group 330) of each object of the OBJECTS section by handle,
     // both in capitals: an entity's extension dictionary names it so.
     std::unordered_map<std::string, std::string> objectOwner;

@@ -10,6 +10,7 @@
 #include "dxf/blocks.h"
 #include "dxf/entity_walk.h"
 #include "dxf/lwpolyline_points.h"
+#include "dxf/path_polyline.h"
 #include "model/number_text.h"
 #include "dxf/vertex_reading.h"
 #include "dxf/writer.h"
@@ -62,7 +63,7 @@ void convertIfDrawable(Workspace& ws, const PolylineConverter& convert) {
         ws.makeRoomFor(ws.vertexCount);
         ws.polylineOutput.clear();
         convert(ws);
-        for (const OutputPiece& piece : ws.polylineOutput) addShapeRow(ws, piece.shape);
+        addOutputRows(ws);
     } else {
         ws.polylineLeftOut = true;
     }
@@ -276,7 +277,7 @@ int scanDrawing(Workspace& ws, LineReader& in, const PolylineConverter& convert,
         if (ws.convertsCurves() && isCurveName(name)) {
             const CurveHandled curve = convertCurveEntity(ws, from, name, curves);
             if (curve.counts) ++polylines;
-            for (const OutputPiece& piece : ws.polylineOutput) addShapeRow(ws, piece.shape);
+            addOutputRows(ws);
             if (curve.fault != CurveFault::None && leftOut) leftOut(name, !ws.placements.empty());
             return ReaderEnd::AtName;
         }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "dxf/kept_path.h"
 #include "dxf/line_reader.h"
 #include "dxf/pair_walk.h"
+#include "dxf/path_polyline.h"
 #include "dxf/vertex_reading.h"
 #include "dxf/writer.h"
 
@@ -77,6 +79,7 @@ struct KeptDrawing::Pass {
         ++paths;
         // Lines and arcs lie at one height.
         if (!f.level) return kept::kNotLevel;
+        if (ws.asPolylines) return whyKeptAsPolyline(f);
         // Lines and arcs have no width: the drawing would lose it.
         if (f.width) return kept::kWidth;
         // The entities replacing it would carry neither: its data would be
@@ -86,6 +89,16 @@ struct KeptDrawing::Pass {
         // A group, an associative hatch or a draw order names it: replaced,
         // they would name nothing.
         if (referenced(f)) return kept::kReferenced;
+        return nullptr;
+    }
+
+    // The entity stays, with what it carries and what names it; only what
+    // its vertices carry, or a hatch following its old shape, keeps it.
+    const char* whyKeptAsPolyline(const PolylineFacts& f) const {
+        if (f.widthsVary) return kept::kWidth;
+        if (f.vertexExtendedData) return kept::kExtendedData;
+        if (f.vertexDictionary) return kept::kExtensionDictionary;
+        if (!f.handle.empty() && k.survey_.hatchBoundaries.contains(handleKey(f.handle))) return kept::kHatchBoundary;
         return nullptr;
     }
 
@@ -139,9 +152,31 @@ struct KeptDrawing::Pass {
 
     // The entity from its name line on gives way to the shapes just made.
     void replace(const Pair& p, const PolylineFacts& f) {
-        Replaced r{p.valueStart, f.end, f, {}};
+        if (ws.asPolylines) {
+            replaceByPath(p, f);
+            return;
+        }
+        Replaced r;
+        r.from = p.valueStart;
+        r.to = f.end;
+        r.facts = f;
         r.shapes.reserve(ws.polylineOutput.size());
         for (const OutputPiece& piece : ws.polylineOutput) r.shapes.push_back(piece.shape);
+        k.replaced_.push_back(std::move(r));
+    }
+
+    // A polyline keeps its entity up to its SEQEND; a curve gives way to a new polyline.
+    void replaceByPath(const Pair& p, const PolylineFacts& f) {
+        const bool inPlace = !f.curve;
+        const PathClosing closing = !inPlace ? PathClosing::Returns
+                                    : (f.flags & 1) != 0 ? PathClosing::Flagged
+                                                         : PathClosing::Open;
+        Replaced r;
+        r.from = p.valueStart;
+        r.to = inPlace && !f.lw ? f.seqEnd : f.end;
+        r.facts = f;
+        r.form = inPlace ? Form::InPlace : Form::NewPolyline;
+        r.path = pathPolyline(ws.polylineOutput, closing);
         k.replaced_.push_back(std::move(r));
     }
 
@@ -174,7 +209,7 @@ struct KeptDrawing::Pass {
         }
         ws.polylineOutput.clear();
         if (!curves || curves(ws, curve) != CurveFault::None || ws.polylineOutput.empty()) return false;
-        for (const OutputPiece& piece : ws.polylineOutput) addShapeRow(ws, piece.shape);
+        addOutputRows(ws);
         f.elevation = curveHeight(curve);
         replace(p, f);
         return true;
@@ -224,8 +259,9 @@ struct Edit {
 
 std::optional<std::string> KeptDrawing::output() const {
     std::vector<Edit> edits;
+    const EntityForm form{survey_.subclassMarkers()};
     std::size_t made = 0;
-    for (const Replaced& r : replaced_) made += r.shapes.size();
+    for (const Replaced& r : replaced_) made += handlesFor(r, form);
     std::optional<std::uint64_t> handle;
     if (survey_.usesHandles() && made > 0) {
         // Counted on past the last handle, they would wrap round onto handles in use.
@@ -237,16 +273,7 @@ std::optional<std::string> KeptDrawing::output() const {
         else if (survey_.headerEnd)
             edits.push_back({*survey_.headerEnd, *survey_.headerEnd, "  9\r\n$HANDSEED\r\n  5\r\n" + seed});
     }
-    const EntityForm form{survey_.subclassMarkers()};
-    for (const Replaced& r : replaced_) {
-        Edit e{r.from, r.to, {}};
-        for (std::size_t i = 0; i < r.shapes.size(); ++i) {
-            if (i > 0) e.text += "  0\r\n";
-            appendKeptEntity(e.text, r.shapes[i], r.facts, handle, form);
-            if (handle) ++*handle;
-        }
-        edits.push_back(std::move(e));
-    }
+    for (const Replaced& r : replaced_) edits.push_back({r.from, r.to, textFor(r, handle, form)});
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
 
     std::string out;
@@ -259,6 +286,30 @@ std::optional<std::string> KeptDrawing::output() const {
     }
     appendLines(out, text_.substr(at));
     return out;
+}
+
+std::size_t KeptDrawing::handlesFor(const Replaced& r, const EntityForm& form) const {
+    switch (r.form) {
+        case Form::Entities: return r.shapes.size();
+        case Form::InPlace: return inPlaceHandles(r.path, r.facts);
+        case Form::NewPolyline: return newPolylineHandles(r.path, form);
+    }
+    return 0;
+}
+
+std::string KeptDrawing::textFor(const Replaced& r, std::optional<std::uint64_t>& handle, const EntityForm& form) const {
+    std::string text;
+    if (r.form == Form::InPlace) return rewrittenPolyline(text_, r.from, r.path, r.facts, handle, form);
+    if (r.form == Form::NewPolyline) {
+        appendNewPolyline(text, r.path, r.facts, handle, form);
+        return text;
+    }
+    for (std::size_t i = 0; i < r.shapes.size(); ++i) {
+        if (i > 0) text += "  0\r\n";
+        appendKeptEntity(text, r.shapes[i], r.facts, handle, form);
+        if (handle) ++*handle;
+    }
+    return text;
 }
 
 }  // namespace arkivo

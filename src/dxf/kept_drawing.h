@@ -13,6 +13,7 @@
 #include "dxf/drawing_survey.h"
 #include "dxf/entity_reader.h"
 #include "dxf/kept_polyline.h"
+#include "dxf/path_polyline.h"
 #include "model/shape.h"
 #include "model/workspace.h"
 
@@ -33,6 +34,9 @@ inline constexpr const char* kWidth = "width";
 inline constexpr const char* kExtendedData = "extended data";
 inline constexpr const char* kExtensionDictionary = "extension dictionary";
 inline constexpr const char* kReferenced = "referenced";
+// Written as one polyline in its place, it would leave a hatch following
+// the boundary it had.
+inline constexpr const char* kHatchBoundary = "associative hatch boundary";
 inline constexpr const char* kAnonymousBlock = "anonymous block";
 inline constexpr const char* kUnfinished = "unfinished";
 inline constexpr const char* kNoOutput = "no output";
@@ -60,12 +64,21 @@ public:
     long carried() const { return carried_; }
 
 private:
+    // What stands in its place: its elements as entities, its own entity
+    // with the path's vertices (from its name line to its SEQEND, or its
+    // end), or a new polyline of the path.
+    enum class Form { Entities, InPlace, NewPolyline };
     struct Replaced {
         std::size_t from = 0;  // its name line
         std::size_t to = 0;    // the code line of the entity after it
         PolylineFacts facts;
         std::vector<Shape> shapes;
+        Form form = Form::Entities;
+        PathPolyline path;
     };
+
+    std::size_t handlesFor(const Replaced& r, const EntityForm& form) const;
+    std::string textFor(const Replaced& r, std::optional<std::uint64_t>& handle, const EntityForm& form) const;
 
     struct Pass;
     std::string_view text_;

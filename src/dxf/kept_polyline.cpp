@@ -1,6 +1,8 @@
 #include "dxf/kept_polyline.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "dxf/drawing_survey.h"
 #include "dxf/pair_walk.h"
@@ -17,6 +19,55 @@ constexpr int kCopied[] = {8, 6, 62, 420, 440, 370, 39, 48, 60, 67};
 
 bool copied(double code) { return std::find(std::begin(kCopied), std::end(kCopied), code) != std::end(kCopied); }
 
+// The widths each vertex is drawn with. A POLYLINE's vertex without its
+// own takes the polyline's default; an LWPOLYLINE's row without its own
+// takes the constant width (43).
+class WidthTally {
+public:
+    void own(const Pair& p, bool lw) {
+        if (p.code == 40 && !lw) start_ = readNumber(p.value);
+        if (p.code == 41 && !lw) end_ = readNumber(p.value);
+        if (p.code == 43 && lw) start_ = end_ = readNumber(p.value);
+        if (lw && p.code == 10) row();
+        if (lw && rowOpen_ && (p.code == 40 || p.code == 41)) vertex(p);
+    }
+    void vertex(const Pair& p) {
+        if (p.code == 40) rowStart_ = {true, readNumber(p.value)};
+        if (p.code == 41) rowEnd_ = {true, readNumber(p.value)};
+    }
+    void vertexStarts() {
+        endRow();
+        rowOpen_ = true;
+    }
+    void finish(PolylineFacts& f) {
+        endRow();
+        f.constantWidth = widths_ > 0 ? first_ : 0;
+        f.widthsVary = differ_;
+    }
+
+private:
+    void row() {
+        endRow();
+        rowOpen_ = true;
+    }
+    void endRow() {
+        if (!rowOpen_) return;
+        for (double w : {rowStart_.first ? rowStart_.second : start_, rowEnd_.first ? rowEnd_.second : end_}) {
+            if (widths_++ == 0) first_ = w;
+            else if (w != first_) differ_ = true;
+        }
+        rowOpen_ = false;
+        rowStart_ = rowEnd_ = {false, 0.0};
+    }
+
+    double start_ = 0, end_ = 0;  // the defaults
+    bool rowOpen_ = false;
+    std::pair<bool, double> rowStart_{false, 0.0}, rowEnd_{false, 0.0};  // a width of its own
+    long widths_ = 0;
+    double first_ = 0;
+    bool differ_ = false;
+};
+
 class FactsReader {
 public:
     explicit FactsReader(PolylineFacts& f) : f_(f) {}
@@ -31,16 +82,23 @@ public:
         if (!f_.curve && (p.code == 40 || p.code == 41 || (f_.lw && p.code == 43)))
             f_.width = f_.width || readNumber(p.value) != 0;
         if (p.code == 1001) f_.extendedData = true;
+        if (p.code == 1001 && at_ == At::Vertex) f_.vertexExtendedData = true;
         if (p.code == 102) group_ = p.value.starts_with('{') ? p.value : std::string_view();
         if (at_ == At::Own) own(p);
-        if (at_ != At::Own && p.code == 360 && group_ == "{ACAD_XDICTIONARY") f_.partDictionary = true;
+        if (at_ != At::Own && p.code == 360 && group_ == "{ACAD_XDICTIONARY") {
+            f_.partDictionary = true;
+            if (at_ == At::Vertex) f_.vertexDictionary = true;
+        }
         if (at_ == At::Vertex && p.code == 30) height_ = readNumber(p.value);
+        if (!f_.curve && at_ == At::Own) widths_.own(p, f_.lw);
+        if (at_ == At::Vertex) widths_.vertex(p);
         return true;
     }
 
     // `stopped` when a code 0 ended it, else the text did at `end`.
     void finish(bool stopped, std::size_t end) {
         endVertex();
+        widths_.finish(f_);
         // A 3D polyline's vertices are world points: its entities stand at
         // their height, in the world's plane.
         if ((f_.flags & 8) != 0 && !f_.lw) {
@@ -71,6 +129,9 @@ private:
         } else if (p.value == "VERTEX" || p.value == "SEQEND") {
             endVertex();
             at_ = p.value == "VERTEX" ? At::Vertex : At::SeqEnd;
+            if (at_ == At::Vertex && f_.firstVertex == 0) f_.firstVertex = p.start;
+            if (at_ == At::Vertex) widths_.vertexStarts();
+            if (at_ == At::SeqEnd) f_.seqEnd = p.start;
             return true;
         }
         // Else cut short, as the reader of polylines cuts it: its section or
@@ -108,6 +169,7 @@ private:
     }
 
     PolylineFacts& f_;
+    WidthTally widths_;
     At at_ = At::Own;
     std::string_view group_;  // the 102 group it stands in
     std::vector<std::string_view> pointers_;
@@ -141,10 +203,13 @@ std::string_view property(const PolylineFacts& f, int c) {
     return {};
 }
 
+}  // namespace
+
 // The polyline's own properties, in the order the entity subclass holds them.
-void entityPart(std::string& out, const PolylineFacts& f, std::optional<std::uint64_t> handle, const EntityForm& form) {
+void appendEntityPart(std::string& out, const PolylineFacts& f, std::optional<std::uint64_t> handle,
+                      const EntityForm& form, std::string_view owner) {
     if (handle) pair(out, 5, handleText(*handle));
-    if (form.subclassMarkers && !f.owner.empty()) pair(out, 330, f.owner);
+    if (form.subclassMarkers && !owner.empty()) pair(out, 330, owner);
     if (form.subclassMarkers) pair(out, 100, "AcDbEntity");
     for (int c : {67, 8, 6, 62, 370, 48, 60, 420, 440}) {
         const std::string_view v = property(f, c);
@@ -156,7 +221,7 @@ void entityPart(std::string& out, const PolylineFacts& f, std::optional<std::uin
     }
 }
 
-}  // namespace
+void appendPair(std::string& out, int c, std::string_view value) { pair(out, c, value); }
 
 namespace {
 
@@ -192,7 +257,7 @@ void appendKeptEntity(std::string& out, const Shape& shape, const PolylineFacts&
     // Seen from below, the polyline's elevation lies below the world's origin.
     const double z = f.extrusion.plane() == Plane::Mirrored ? negated(f.elevation) : f.elevation;
     line(out, name);
-    entityPart(out, f, handle, form);
+    appendEntityPart(out, f, handle, form, f.owner);
     if (form.subclassMarkers) pair(out, 100, shape.kind == Shape::Line ? "AcDbLine" : "AcDbCircle");
     if (const std::string_view t = property(f, 39); !t.empty()) pair(out, 39, t);
     pair(out, 10, formatCoord(v[0]));

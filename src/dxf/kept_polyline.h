@@ -43,6 +43,18 @@ struct PolylineFacts {
     // An extension dictionary on one of its vertices or its sequence end.
     bool partDictionary = false;
     bool width = false;  // a width other than 0 on it or a vertex
+    // Its vertices' start and end widths, as drawn: all one (that width),
+    // or not.
+    bool widthsVary = false;
+    double constantWidth = 0;
+    // Extended data or an extension dictionary on one of its VERTEX
+    // entities, which a rewrite of its vertices would lose.
+    bool vertexExtendedData = false;
+    bool vertexDictionary = false;
+    // POLYLINE: where the code lines of its first VERTEX and of its SEQEND
+    // start (0 when it has none).
+    std::size_t firstVertex = 0;
+    std::size_t seqEnd = 0;
     // Pointer pairs within its own entities naming its own handle: its
     // vertices and sequence end name it as their owner.
     long selfPointers = 0;
@@ -64,6 +76,14 @@ PolylineFacts readCurveFacts(std::string_view text, std::size_t afterName);
 struct EntityForm {
     bool subclassMarkers = false;  // AC1012 and later: 100 and 330
 };
+
+// A group pair as the documented writer writes it, every line ended by CR LF.
+void appendPair(std::string& out, int code, std::string_view value);
+
+// The part every entity made for the polyline starts with: its handle, its
+// owner and the polyline's properties (layer, linetype, colour, ...).
+void appendEntityPart(std::string& out, const PolylineFacts& facts, std::optional<std::uint64_t> handle,
+                      const EntityForm& form, std::string_view owner);
 
 // One new entity for `shape`, from its name line on, every line ended by
 // CR LF, without the "  0" that precedes the next entity. In world

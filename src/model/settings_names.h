@@ -22,6 +22,7 @@ inline constexpr const char* kViewerOption = "del";
 inline constexpr const char* kLwpolylineOption = "lwpolyline";  // "1": smooth LWPOLYLINE too
 inline constexpr const char* kFewestOption = "fewest";  // "1": fewest elements within the maximum deviation
 inline constexpr const char* kCurvesOption = "curves";  // "1": SPLINE and ELLIPSE converted too
+inline constexpr const char* kAsPolylinesOption = "asPolylines";  // "1": each path written as one polyline
 inline constexpr const char* kKeepDrawingOption = "keep";       // "1": keep the rest of the drawing
 
 inline constexpr const char* kPlaceSection = "Place";

@@ -14,10 +14,13 @@ struct Shape {
 
 // A shape written for a polyline, with the source segments it stands for:
 // `segSpan` of them from `firstSeg` on, wrapping round a closed polyline.
+// `reversed` when the path runs it from its end back to its start (an arc
+// or circle clockwise), set only where the path's direction is wanted.
 struct OutputPiece {
     Shape shape;
     std::int64_t firstSeg = 0;
     std::int64_t segSpan = 0;
+    bool reversed = false;
 };
 
 // A stretch whose element strayed past the maximum deviation and was fitted

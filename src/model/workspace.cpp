@@ -58,6 +58,7 @@ std::unique_ptr<Workspace> Workspace::forRun(const ConversionOptions& options) {
     ws->maxDeviation = options.maxDeviation;
     ws->fewest = options.fewest;
     ws->curves = options.curves;
+    ws->asPolylines = options.asPolylines;
     ws->tableLimit = options.tableLimit;
     return ws;
 }

@@ -142,6 +142,8 @@ struct ConversionOptions {
     bool fewest = false;
     // "スプラインと楕円も変換する", with a maximum deviation above 0.
     bool curves = false;
+    // "経路をポリラインで書く": each converted path is written as one polyline.
+    bool asPolylines = false;
     // The most entries a table may hold before the drawing is refused as too
     // large; tests set a small one.
     std::int64_t tableLimit = std::numeric_limits<std::int64_t>::max() / 4;
@@ -335,6 +337,9 @@ struct Workspace : PolylineReading, SmoothingTables {
     // "スプラインと楕円も変換する": SPLINE and ELLIPSE entities become the
     // fewest lines and arcs within the maximum deviation too.
     bool curves = false;
+    // "経路をポリラインで書く": each converted path becomes one polyline of
+    // its elements' ends and bulges, in the path's order and direction.
+    bool asPolylines = false;
 
     // Curves are converted only with a limit to keep; a choice stored
     // without one stays unused.

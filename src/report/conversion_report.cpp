@@ -129,6 +129,7 @@ ReportTotals ConversionReport::totals() const {
     ReportTotals t;
     for (const PolylineReport& p : polylines) {
         ++t.polylines;
+        if (p.entitiesOut() > 0) ++t.pathPolylines;
         t.vertices += p.vertices;
         t.lines += p.lines;
         t.arcs += p.arcs;
@@ -139,12 +140,15 @@ ReportTotals ConversionReport::totals() const {
     for (const CurveReport& c : curves) {
         CurveKindTotals& k = c.kind == CurveKind::Spline ? t.splines : t.ellipses;
         ++k.curves;
+        if (c.entitiesOut() > 0) ++t.pathPolylines;
         k.lines += c.lines;
         k.arcs += c.arcs;
         k.circles += c.circles;
         if (!k.worst || c.deviation > k.worst->deviation) k.worst = &c;
     }
-    t.carried = std::max(0L, rowsWritten - t.fromPolylines() - t.fromCurves());
+    t.asPolylines = asPolylines;
+    if (!asPolylines) t.pathPolylines = 0;
+    t.carried = std::max(0L, rowsWritten - t.fromPaths());
     t.written = !output.empty();
     return t;
 }
@@ -281,7 +285,8 @@ std::string reportTable(const ConversionReport& report, std::size_t top) {
         row("maximum deviation", lengthInUnitsText(report.maxDeviationMm, report.units));
     row("polylines", std::to_string(t.polylines));
     row("vertices in", std::to_string(t.vertices));
-    std::string kinds = "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) + ", CIRCLE " +
+    std::string kinds = t.asPolylines ? "POLYLINE " + std::to_string(t.pathPolylines) + ", one for each path, of " : "";
+    kinds += "LINE " + std::to_string(t.lines) + ", ARC " + std::to_string(t.arcs) + ", CIRCLE " +
                         std::to_string(t.circles) + " from polylines; ";
     if (report.curvesOn) kinds += std::to_string(t.fromCurves()) + " from curves; ";
     kinds += std::to_string(t.carried) + " carried as they were";

@@ -87,11 +87,16 @@ struct ReportTotals {
     long guardReplaced = 0;
     const PolylineReport* worst = nullptr;  // largest deviation, the first on a tie
     bool written = false;                   // the pass reported is in an output file
+    // Each path was written as one polyline of its elements: how many were.
+    bool asPolylines = false;
+    long pathPolylines = 0;
 
     long fromPolylines() const { return lines + arcs + circles; }
     long fromCurves() const { return splines.entitiesOut() + ellipses.entitiesOut(); }
+    // The entities the paths became.
+    long fromPaths() const { return asPolylines ? pathPolylines : fromPolylines() + fromCurves(); }
     // What the pass reported made; out only when it was written.
-    long entitiesMade() const { return fromPolylines() + fromCurves() + carried; }
+    long entitiesMade() const { return fromPaths() + carried; }
     long entitiesOut() const { return written ? entitiesMade() : 0; }
     // Vertices in for each entity the polylines became; 0 when they became none.
     double compression() const;
@@ -113,6 +118,8 @@ struct ConversionReport {
     // The run converted SPLINE and ELLIPSE entities: they are reported.
     bool curvesOn = false;
     std::vector<CurveReport> curves;
+    // Each path was written as one polyline ("経路をポリラインで書く").
+    bool asPolylines = false;
     // Curves left out, by entity name and then reason (a CurveFault's name,
     // or why the kept drawing holds one as it was), counted once for each
     // placement.

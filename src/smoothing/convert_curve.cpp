@@ -5,6 +5,7 @@
 
 #include "smoothing/curves.h"
 #include "smoothing/fitter.h"
+#include "smoothing/path_direction.h"
 #include "smoothing/trace.h"
 
 namespace arkivo {
@@ -84,6 +85,7 @@ CurveFault convertCurve(Workspace& ws, const CurveRead& curve) {
     const bool closed = path.size() > 1 && points.front().x == points.back().x && points.front().y == points.back().y;
     for (const FittedPiece& p : closed ? fitClosedPath(path, limits) : fitStretch(path, limits))
         ws.polylineOutput.push_back({p.shape, p.first, p.span});
+    if (ws.asPolylines) orientPieces(ws.polylineOutput, path);
     return CurveFault::None;
 }
 

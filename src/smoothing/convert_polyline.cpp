@@ -5,12 +5,14 @@
 #include "smoothing/convert_polyline.h"
 #include "smoothing/fewest.h"
 #include "smoothing/length_group.h"
+#include "smoothing/path_direction.h"
 #include "smoothing/segment_fit.h"
 
 namespace arkivo {
 
-void convertPolyline(Workspace& ws) {
-    ws.startPolyline(ws.vertexCount);
+namespace {
+
+void convertByChosenPath(Workspace& ws) {
     if (ws.fewest && ws.maxDeviation > 0) {
         fitWholePolyline(ws);
         return;
@@ -24,6 +26,15 @@ void convertPolyline(Workspace& ws) {
     mergeArcs(ws);
     joinSeamArcs(ws);
     shapePolyline(ws);
+}
+
+}  // namespace
+
+void convertPolyline(Workspace& ws) {
+    ws.startPolyline(ws.vertexCount);
+    convertByChosenPath(ws);
+    // Written as one polyline, the path's own direction is kept.
+    if (ws.asPolylines) orientPolylineOutput(ws);
 }
 
 }  // namespace arkivo

@@ -185,10 +185,13 @@ TEST(kept_drawing_cli, every_shared_drawing_keeps_all_it_does_not_convert) {
         fs::copy_file(e.path(), source);
         const std::string text = test::readFile(source);
         const bool curves = text.find("\nSPLINE") != std::string::npos || text.find("\nELLIPSE") != std::string::npos;
-        for (const bool withCurves : {false, true}) {
-            if (withCurves && !curves) continue;
-            const test::ProgramRun run = keep(dir, "source.dxf", withCurves ? std::vector<std::string>{"--curves"}
-                                                                            : std::vector<std::string>{});
+        // Each path one polyline: polylines of both kinds in place, curves as new ones.
+        const std::vector<std::vector<std::string>> runs = {
+            {}, {"--curves"}, {"--as-polylines", "--lwpolyline", "--curves"}};
+        for (const std::vector<std::string>& flags : runs) {
+            if (flags.size() == 1 && !curves) continue;
+            SCOPED_TRACE(flags.empty() ? "" : flags.front());
+            const test::ProgramRun run = keep(dir, "source.dxf", flags);
             // A drawing without a polyline is refused in either form.
             if (run.status == 1) continue;
             ASSERT_EQ(run.status, 0) << run.err;

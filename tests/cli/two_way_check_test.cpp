@@ -34,6 +34,9 @@ const Mode kModes[] = {
     {"fewest", {"--max-deviation", "0.05", "--fewest"}, 0.05},
     {"curves", {"--curves"}, 1, true},
     {"curves_005", {"--max-deviation", "0.05", "--curves"}, 0.05, true},
+    // Each path one polyline of bulges: the same paths, one polyline each.
+    {"polylines", {"--as-polylines"}, 1},
+    {"fewest_polylines", {"--max-deviation", "0.05", "--fewest", "--curves", "--as-polylines"}, 0.05},
 };
 
 bool holdsCurves(const std::string& drawing) {

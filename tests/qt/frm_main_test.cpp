@@ -317,6 +317,31 @@ TEST_F(main_window, keeping_the_drawing_is_stored_read_back_and_used_by_the_next
     EXPECT_EQ(out.find("POLYLINE"), std::string::npos);
 }
 
+TEST_F(main_window, paths_as_polylines_is_stored_read_back_and_used_by_the_next_conversion) {
+    store.values[{"Kurvane", "Flg", "asPolylines"}] = "1";
+    auto* item = window().findChild<QAction*>("mnuAsPolylines");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "経路をポリラインで書く");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(menuAction("ファイル(&F)")->menu()->actions().contains(item));
+    item->trigger();
+    EXPECT_FALSE(session.options.asPolylines);
+    EXPECT_EQ(store.value("Kurvane", "Flg", "asPolylines"), "0");
+    item->trigger();
+    EXPECT_EQ(store.value("Kurvane", "Flg", "asPolylines"), "1");
+
+    const std::string drawing = folder() + "/path.dxf";
+    writeFile(drawing, test::drawing(test::curve()));
+    option(1)->click();
+    window().chooseSource(QString::fromStdString(drawing));
+    window().convertClicked();
+    const std::string out = readFile(drawing);
+    EXPECT_NE(out.find("POLYLINE\r\n  8\r\nBASELAYER"), std::string::npos);
+    EXPECT_NE(out.find("\r\n 42\r\n"), std::string::npos);
+    EXPECT_EQ(out.find("\r\nARC\r\n"), std::string::npos);
+}
+
 TEST_F(main_window, the_shape_guard_is_checked_exactly_while_its_value_is_above_zero) {
     ASSERT_NE(maxDeviationItem(), nullptr);
     EXPECT_TRUE(maxDeviationItem()->isChecked());  // a new user's 1 mm

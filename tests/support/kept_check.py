@@ -8,7 +8,11 @@
 #   apart), but for the value of $HANDSEED;
 # - each replaced POLYLINE (to its SEQEND) or LWPOLYLINE, and each replaced
 #   SPLINE or ELLIPSE, became the new LINE, ARC and CIRCLE entities the
-#   report counts, whose handles are new, unique and below the new $HANDSEED.
+#   report counts, whose handles are new, unique and below the new $HANDSEED;
+# - where the report says each path was written as one polyline: each
+#   converted POLYLINE or LWPOLYLINE is still there with its handle and only
+#   its vertices changed, each curve became one new polyline, and as many
+#   polylines changed or came as the report counts paths.
 import difflib
 import json
 import re
@@ -113,6 +117,61 @@ def compare(src, out, faults):
     return converted, made, handles
 
 
+def units(groups):
+    """Each POLYLINE (with its VERTEX groups) or LWPOLYLINE: (kind, handle, own pairs, vertex pairs)."""
+    out, cur = [], None
+    for _, pairs in groups:
+        kind = pairs[0][1]
+        if kind in ("POLYLINE", "LWPOLYLINE"):
+            cur = [kind, value_of(pairs, "5"), pairs, []]
+            out.append(cur)
+            if kind == "LWPOLYLINE":
+                cur[2] = [p for p in pairs if p[0] not in ("10", "20", "40", "41", "42", "90", "91")]
+                cur[3] = [p for p in pairs if p[0] in ("10", "20", "40", "41", "42")]
+                cur = None
+        elif kind == "VERTEX" and cur is not None:
+            cur[3] += [p for p in pairs if p[0] in ("10", "20", "40", "41", "42")]
+        else:
+            cur = None
+    return out
+
+
+def compare_paths(src, out, faults):
+    """Polylines converted in place and new ones; returns (converted, polylines out, new handles,
+    polylines rewritten byte for byte as they were: a straight one stays so, and may count either way)."""
+    a = [tuple(g[1]) for g in src if not is_header(g)]
+    b = [tuple(g[1]) for g in out if not is_header(g)]
+    srcs, outs = [g for g in src if not is_header(g)], [g for g in out if not is_header(g)]
+    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+        if op == "equal":
+            continue
+        for g in srcs[i1:i2]:
+            if g[1][0][1] not in POLYLINE_PARTS:
+                faults.append("source line %d (%s) is not in the output" % (g[0] + 1, g[1][0][1]))
+        for g in outs[j1:j2]:
+            if g[1][0][1] not in ("POLYLINE", "LWPOLYLINE", "VERTEX", "SEQEND"):
+                faults.append("output line %d (%s) is not in the source" % (g[0] + 1, g[1][0][1]))
+    su, ou = units(src), units(out)
+    by_handle = {u[1]: u for u in su if u[1] is not None}
+    converted, made, same, old = 0, 0, 0, {value_of(g[1], "5") for g in srcs} - {None}
+    for k, u in enumerate(ou):
+        was = by_handle.get(u[1]) if u[1] is not None else (su[k] if k < len(su) else None)
+        if was is None:
+            made += 1  # a curve's new polyline
+            continue
+        if was[0] != u[0]:
+            faults.append("polyline %s changed its kind" % u[1])
+        if was[3] != u[3]:
+            converted += 1
+            made += 1
+        else:
+            same += 1
+    curves = sum(1 for g in src if g[1][0][1] in ("SPLINE", "ELLIPSE")) - sum(
+        1 for g in out if g[1][0][1] in ("SPLINE", "ELLIPSE"))
+    new = [value_of(g[1], "5") for g in outs if value_of(g[1], "5") not in old]
+    return converted + curves, made, [h for h in new if h is not None], same
+
+
 def main(source, output, report):
     faults = []
     src_strict, src_errors = read(source)
@@ -125,12 +184,23 @@ def main(source, output, report):
         for code, message in sorted(out_errors - src_errors):
             faults.append("audit of the output only: %d %s" % (code, message))
     src, out = entities(lines_of(source)), entities(lines_of(output))
-    converted, made, handles = compare(src, out, faults)
     drawing = json.load(open(report))["drawings"][0]
-    said = dict(drawing["totals"]["fromPolylines"])
-    for kind in drawing["totals"].get("fromCurves", {}).values():
-        for k, n in kind["entitiesOut"].items():
-            said[k] += n
+    if drawing.get("asPolylines"):
+        converted, polylines, handles, same = compare_paths(src, out, faults)
+        paths = drawing["totals"]["pathPolylines"]
+        listed = len(drawing["polylines"]) + len(drawing.get("curves", []))
+        # Those rewritten as they were count as the report counts them.
+        converted += max(0, min(same, listed - converted))
+        polylines += max(0, min(same, paths - polylines))
+        made, said = {"POLYLINE": polylines}, {"POLYLINE": paths}
+    else:
+        converted, made, handles = compare(src, out, faults)
+        said = None
+    if said is None:
+        said = dict(drawing["totals"]["fromPolylines"])
+        for kind in drawing["totals"].get("fromCurves", {}).values():
+            for k, n in kind["entitiesOut"].items():
+                said[k] += n
     if made != said:
         faults.append("new entities %s, the report says %s" % (made, said))
     listed = len(drawing["polylines"]) + len(drawing.get("curves", []))

@@ -3,6 +3,8 @@
 #   kept_fixture.py make-3d <path>
 #   kept_fixture.py make-data <path>
 #   kept_fixture.py make-curves <path>
+#   kept_fixture.py make-paths <path>
+#   kept_fixture.py paths <path>
 #   kept_fixture.py describe <path>
 #   kept_fixture.py entities <path>
 # The drawing: layers "CUT" (red) and "ENGRAVE" (blue), a text on each, a
@@ -18,6 +20,14 @@
 # "make-curves": an R2000 drawing with a SPLINE of its own in model space,
 # dashed in green on "ENGRAVE", a block "OVAL" holding an ELLIPSE on "CUT",
 # drawn mirrored and at twice its size, and a text.
+# "make-paths": an R2000 drawing of paths drawn exactly by lines and arcs:
+# an open LWPOLYLINE turning both ways, a closed one, a circle as two half
+# circles, one in a group "G1", one with extended data, one with an
+# extension dictionary, one of constant width 0.5, the boundary of an
+# associative hatch, and a 2D POLYLINE on "P2"; "paths" prints each
+# POLYLINE and LWPOLYLINE: type, handle, layer, "closed" or "open", its
+# constant width, its vertices as x,y,bulge to 4 decimals, and what
+# stays on it ("xdata", "dictionary"), then "group" and its handles.
 # "describe" prints what ezdxf finds, one fact a line; "entities" one line
 # per model space entity: its type, the height of its points (or their
 # lowest..highest), and
@@ -27,6 +37,7 @@ import re
 import sys
 
 import ezdxf
+from ezdxf import recover
 
 
 def ring(n=48, r=10.0):
@@ -133,6 +144,49 @@ def make_curves(path):
     doc.saveas(path)
 
 
+def make_paths(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0, 0), (10, 0, 1), (10, 10, -1), (10, 20, 0), (0, 20, 0)], format="xyb")
+    msp.add_lwpolyline([(30, 0, 0.4), (50, 0, 0), (50, 20, -0.3), (30, 20, 0)], format="xyb", close=True)
+    msp.add_lwpolyline([(70, 0, -1), (80, 0, -1)], format="xyb", close=True)
+    doc.groups.new("G1").extend([msp.add_lwpolyline([(0, 40), (10, 40), (10, 50)], dxfattribs={"layer": "GRP"})])
+    msp.add_lwpolyline([(20, 40, 0.5), (30, 40, 0), (30, 50, 0)], format="xyb").set_xdata(
+        "ACAD", [(1000, "kept")])
+    msp.add_lwpolyline([(40, 40, 0.5), (50, 40, 0), (50, 50, 0)], format="xyb").new_extension_dict()
+    msp.add_lwpolyline([(0, 80, 0.5), (10, 80, 0), (10, 90, 0)], format="xyb", dxfattribs={"const_width": 0.5})
+    boundary = msp.add_lwpolyline([(60, 40), (70, 40), (70, 50), (60, 50)], close=True)
+    hatch = msp.add_hatch(color=2)
+    hatch.set_solid_fill()
+    hatch.paths.add_polyline_path([(60, 40), (70, 40), (70, 50), (60, 50)], is_closed=True)
+    hatch.associate(hatch.paths[0], [boundary])
+    p2 = msp.add_polyline2d([(0, 60), (10, 60), (10, 70)], dxfattribs={"layer": "P2"})
+    p2[0].dxf.bulge = -0.5
+    doc.saveas(path)
+
+
+def paths(path):
+    try:
+        doc = ezdxf.readfile(path)
+    except ezdxf.DXFStructureError:
+        doc = recover.readfile(path)[0]
+    for e in doc.modelspace():
+        kind = e.dxftype()
+        if kind == "POLYLINE":
+            points = [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in e.vertices]
+            width = e.vertices[0].dxf.start_width if len(e.vertices) else 0
+        elif kind == "LWPOLYLINE":
+            points = list(e.get_points("xyb"))
+            width = e.dxf.const_width
+        else:
+            continue
+        text = " ".join("%.4f,%.4f,%.4f" % tuple(c + 0.0 for c in p) for p in points).replace("-0.0000", "0.0000")
+        marks = (["xdata"] if e.xdata else []) + (["dictionary"] if e.has_extension_dict else [])
+        print(kind, e.dxf.handle, e.dxf.layer, "closed" if e.is_closed else "open", "%g" % width, text, *marks)
+    for name, group in doc.groups:
+        print("group", name, *[m.dxf.handle for m in group])
+
+
 def describe(path):
     doc = ezdxf.readfile(path)
     print("layers", " ".join(sorted(l.dxf.name for l in doc.layers)))
@@ -167,6 +221,10 @@ if __name__ == "__main__":
         make_data(path)
     elif command == "make-curves":
         make_curves(path)
+    elif command == "make-paths":
+        make_paths(path)
+    elif command == "paths":
+        paths(path)
     elif command == "entities":
         entities(path)
     else:

@@ -13,7 +13,8 @@ largest D" and the entities out of each curve in report order ("elements
 SPLINE LINE 3 ARC 1 CIRCLE 0", ...), and one "FAR ..." line for every
 polyline or curve farther apart than LIMIT + STEP, one "GAP ..." line for a
 curve whose elements do not join end to end; exit status 1 when there is
-one, 3 when ezdxf is missing."""
+one, 3 when ezdxf is missing. Where the report says each path was written as
+one polyline, that polyline is the path's one entity out."""
 import io
 import json
 import math
@@ -327,7 +328,7 @@ def check_curves(doc, drawing, out_entities, limit, step, tolerance):
             continue
         src = [sources.pop(near[0])[1]]
         first = c["firstEntity"] - 1
-        mine = out_entities[first:first + sum(made.values())]
+        mine = out_entities[first:first + (1 if drawing.get("asPolylines") else sum(made.values()))]
         out = [flat(e, tolerance) for e in mine]
         matched += 1
         if not joined(mine):
@@ -344,7 +345,9 @@ def main():
     source, output, report, limit, step = sys.argv[1:6]
     limit, step = float(limit), float(step)
     tolerance = step / 100
-    out_entities = [e for e in read(output).modelspace() if e.dxftype() in ("LINE", "ARC", "CIRCLE")]
+    drawing = json.load(open(report))["drawings"][0]
+    kinds = ("LINE", "ARC", "CIRCLE") + (("POLYLINE", "LWPOLYLINE") if drawing.get("asPolylines") else ())
+    out_entities = [e for e in read(output).modelspace() if e.dxftype() in kinds]
     source_doc = read(source)
     by_start = {}
     for e in polylines(source_doc):
@@ -352,7 +355,6 @@ def main():
         if points:
             key = (vertex_count(e), round(points[0][0], 6), round(points[0][1], 6))
             by_start.setdefault(key, []).append(points)
-    drawing = json.load(open(report))["drawings"][0]
     matched, largest, far = 0, 0.0, []
     for p in drawing["polylines"]:
         if p["vertices"] < 2 or "firstVertex" not in p:
@@ -361,7 +363,7 @@ def main():
         if not by_start.get(key):
             continue
         src = [by_start[key].pop(0)]
-        count = sum(p["entitiesOut"].values())
+        count = 1 if drawing.get("asPolylines") else sum(p["entitiesOut"].values())
         first = p["firstEntity"] - 1
         out = [flat(e, tolerance) for e in out_entities[first:first + count]]
         matched += 1
@@ -371,6 +373,10 @@ def main():
             far.append(f"FAR polyline {p['number']} {d} on the {side} at {at}")
     print("polylines", len(drawing["polylines"]), "matched", matched, "largest", largest)
     far += check_curves(source_doc, drawing, out_entities, limit, step, tolerance)
+    if drawing.get("asPolylines"):
+        made = sum(1 for e in out_entities if e.dxftype() in ("POLYLINE", "LWPOLYLINE"))
+        if made != drawing["totals"]["pathPolylines"]:
+            far.append(f"COUNT {made} polylines out for {drawing['totals']['pathPolylines']} paths converted")
     for line in far:
         print(line)
     sys.exit(1 if far else 0)

@@ -75,6 +75,7 @@ void frmMain::buildMenus() {
     fewestItem_ = checkable("最少要素で近似する", "mnuFewest", &frmMain::fewestToggled);
     curvesItem_ = checkable("スプラインと楕円も変換する", "mnuCurves", &frmMain::curvesToggled);
     keepDrawingItem_ = checkable("元の図面の他の要素を残す", "mnuKeepDrawing", &frmMain::keepDrawingToggled);
+    asPolylinesItem_ = checkable("経路をポリラインで書く", "mnuAsPolylines", &frmMain::asPolylinesToggled);
     fileMenu->addSeparator();
     connect(fileMenu->addAction(QStringLiteral("終了(&Q)")), &QAction::triggered, this,
             &frmMain::exitChosen);
@@ -183,6 +184,8 @@ void frmMain::load() {
     lwpolylineItem_->setChecked(session_.options.lwpolylineToo);
     session_.options.keepDrawing = readFlag(settings::kKeepDrawingOption);
     keepDrawingItem_->setChecked(session_.options.keepDrawing);
+    session_.options.asPolylines = readFlag(settings::kAsPolylinesOption);
+    asPolylinesItem_->setChecked(session_.options.asPolylines);
     session_.options.maxDeviation = readMaxDeviation(store_);
     session_.options.fewest = readFewest(store_);
     fewestItem_->setChecked(session_.options.fewest);
@@ -248,6 +251,11 @@ void frmMain::lwpolylineToggled(bool on) {
 void frmMain::keepDrawingToggled(bool on) {
     session_.options.keepDrawing = on;
     storeFlag(settings::kKeepDrawingOption, on);
+}
+
+void frmMain::asPolylinesToggled(bool on) {
+    session_.options.asPolylines = on;
+    storeFlag(settings::kAsPolylinesOption, on);
 }
 
 void frmMain::maxDeviationChosen() {

@@ -44,6 +44,7 @@ public:
     void viewerOptionClicked(int index);
     void lwpolylineToggled(bool on);
     void keepDrawingToggled(bool on);
+    void asPolylinesToggled(bool on);
     void maxDeviationChosen();
     void fewestToggled(bool on);
     void curvesToggled(bool on);
@@ -95,6 +96,7 @@ private:
     QPushButton* convertButton_ = nullptr;
     QAction* lwpolylineItem_ = nullptr;
     QAction* keepDrawingItem_ = nullptr;
+    QAction* asPolylinesItem_ = nullptr;
     QAction* maxDeviationItem_ = nullptr;
     QAction* fewestItem_ = nullptr;
     QAction* curvesItem_ = nullptr;

@@ -165,6 +165,12 @@ QJsonObject drawingJson(const ConversionReport& r) {
             {"polylinesKeptAsTheyWere", counts(r.keptAsTheyWere)}};
     addCurves(drawing, totals, r, t);
     addUnits(drawing, r);
+    // Each path one polyline: an entry's firstEntity is that polyline, and
+    // its entitiesOut are the polyline's elements.
+    if (r.asPolylines) {
+        drawing.insert("asPolylines", true);
+        totals.insert("pathPolylines", static_cast<qint64>(t.pathPolylines));
+    }
     drawing.insert("totals", totals);
     return drawing;
 }
