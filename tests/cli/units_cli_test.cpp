@@ -152,6 +152,8 @@ TEST(units_cli, the_units_option_overrides_the_declaration_for_one_run) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--units takes one of inch, foot, mile, mm"), std::string::npos) << bad.err;
     EXPECT_EQ(test::readFile(dir.file("inch.dxf")), wavyDrawing(1, 1));
+    const test::ProgramRun help = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), {"--help"});
+    EXPECT_NE(help.out.find("--units <UNIT>"), std::string::npos);
 }
 
 }  // namespace
