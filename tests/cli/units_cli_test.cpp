@@ -121,6 +121,11 @@ TEST(units_cli, an_inch_and_a_metre_drawing_keep_within_1_mm_in_every_mode) {
             args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
             const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
             ASSERT_EQ(run.status, 0) << run.err;
+            // The report gives the unit and the limit in it.
+            const std::string json = test::readFile(dir.file("report.json"));
+            EXPECT_NE(json.find("\"symbol\": \"" + std::string(u.units == 1 ? "in" : "m") + "\""), std::string::npos)
+                << json;
+            EXPECT_NE(json.find("\"drawingUnits\": " + test::num(u.limit)), std::string::npos) << json;
             if (m.kept)
                 expectKeptWithin(dir, u.limit);
             else
