@@ -378,7 +378,8 @@ struct OptionSet {
                        "again and what they became, the five polylines that deviate most, and the "
                        "entities the output does not carry; with --curves, per kind of curve the curves "
                        "in, the entities out and the largest distance to the exact curve with its place, "
-                       "and the curves left out by reason.")};
+                       "and the curves left out by reason. Lengths are in the drawing's unit, named with the "
+                       "maximum deviation in it when it is not mm.")};
     QCommandLineOption reportJson{QStringLiteral("report-json"),
         QStringLiteral("Write the whole report of every drawing to FILE as JSON; - writes it to standard "
                        "output, and the other lines then go to standard error."),

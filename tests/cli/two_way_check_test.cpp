@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "drawing_text.h"
+#include "dxf/header_units.h"
+#include "model/length_units.h"
 #include "files.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -24,19 +26,24 @@ namespace fs = std::filesystem;
 struct Mode {
     const char* name;
     std::vector<std::string> options;
-    double limit;
+    double limit;             // mm; drawing units where inDrawingUnits
     bool curvesOnly = false;  // run on the drawings with curves alone
+    // The limit in drawing units whatever the drawing declares: at 0.05 mm
+    // an inch drawing's ellipses, and its check every tenth of the limit,
+    // take minutes. Its unit is checked at 1 mm.
+    bool inDrawingUnits = false;
 };
 
 const Mode kModes[] = {
     {"default", {}, 1},  // the default keeps every polyline within 1 mm
-    {"guard", {"--max-deviation", "0.05"}, 0.05},
-    {"fewest", {"--max-deviation", "0.05", "--fewest"}, 0.05},
+    {"guard", {"--max-deviation", "0.05", "--units", "drawing"}, 0.05, false, true},
+    {"fewest", {"--max-deviation", "0.05", "--fewest", "--units", "drawing"}, 0.05, false, true},
     {"curves", {"--curves"}, 1, true},
-    {"curves_005", {"--max-deviation", "0.05", "--curves"}, 0.05, true},
+    {"curves_005", {"--max-deviation", "0.05", "--curves", "--units", "drawing"}, 0.05, true, true},
     // Each path one polyline of bulges: the same paths, one polyline each.
     {"polylines", {"--as-polylines"}, 1},
-    {"fewest_polylines", {"--max-deviation", "0.05", "--fewest", "--curves", "--as-polylines"}, 0.05},
+    {"fewest_polylines", {"--max-deviation", "0.05", "--fewest", "--curves", "--as-polylines", "--units", "drawing"}, 0.05,
+     false, true},
 };
 
 bool holdsCurves(const std::string& drawing) {
@@ -96,11 +103,16 @@ bool convertedWithinBothWays(const Mode& mode, const test::TempDir& dir) {
     EXPECT_EQ(run.status, 0) << run.err;
     if (run.status != 0) return true;
 
-    const double step = mode.limit / 10;
+    // What the run keeps, in the drawing's own unit.
+    const double limit = mode.inDrawingUnits
+                             ? mode.limit
+                             : drawingUnits(declaredUnitCode(test::readFile(dir.file("drawing.dxf"))), std::nullopt)
+                                   .fromMillimetres(mode.limit);
+    const double step = limit / 10;
     std::string cmd = "/usr/bin/python3 " +
                       test::shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/two_way_check.py");
     for (const std::string& a : {dir.file("drawing.dxf"), dir.file("out.dxf"), dir.file("report.json"),
-                                 std::to_string(mode.limit), std::to_string(step)})
+                                 test::num(limit), test::num(step)})
         cmd += " " + test::shellQuoted(a);
     cmd += " >" + test::shellQuoted(dir.file("check")) + " 2>&1";
     const int status = std::system(cmd.c_str());

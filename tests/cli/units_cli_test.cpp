@@ -121,6 +121,11 @@ TEST(units_cli, an_inch_and_a_metre_drawing_keep_within_1_mm_in_every_mode) {
             args.insert(args.end(), {"--report-json", "report.json", "-o", "out.dxf", "drawing.dxf"});
             const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), args);
             ASSERT_EQ(run.status, 0) << run.err;
+            // The report gives the unit and the limit in it.
+            const std::string json = test::readFile(dir.file("report.json"));
+            EXPECT_NE(json.find("\"symbol\": \"" + std::string(u.units == 1 ? "in" : "m") + "\""), std::string::npos)
+                << json;
+            EXPECT_NE(json.find("\"drawingUnits\": " + test::num(u.limit)), std::string::npos) << json;
             if (m.kept)
                 expectKeptWithin(dir, u.limit);
             else
@@ -152,6 +157,8 @@ TEST(units_cli, the_units_option_overrides_the_declaration_for_one_run) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--units takes one of inch, foot, mile, mm"), std::string::npos) << bad.err;
     EXPECT_EQ(test::readFile(dir.file("inch.dxf")), wavyDrawing(1, 1));
+    const test::ProgramRun help = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), {"--help"});
+    EXPECT_NE(help.out.find("--units <UNIT>"), std::string::npos);
 }
 
 }  // namespace
