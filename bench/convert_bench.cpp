@@ -30,10 +30,10 @@
 #include "app/main_view.h"
 #include "bench_support.h"
 #include "drawings.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "model/workspace.h"
 #include "reading_floor.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo::bench {
 namespace {

@@ -12,7 +12,7 @@
 #include "drawings.h"
 #include "dxf/kept_drawing.h"
 #include "dxf/writer.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo::bench {
 namespace {

@@ -13,7 +13,7 @@
 #include "dxf/line_reader.h"
 #include "model/workspace.h"
 #include "report/conversion_report.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo::bench {
 namespace {

@@ -18,7 +18,7 @@
 #include "drawings.h"
 #include "model/workspace.h"
 #include "reading_floor.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace {
 

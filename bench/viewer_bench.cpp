@@ -5,14 +5,14 @@
 // against a floor measured in the same run:
 // - loading both files against merely reading them and splitting them into
 //   lines;
-// - in an image: a full redraw (Syuturyoku into the retained list, then the
-//   list painted) against Syuturyoku painting the same primitives straight
+// - in an image: a full redraw (drawRows into the retained list, then the
+//   list painted) against drawRows painting the same primitives straight
 //   into the image with QPainter; repainting a canvas zoomed to 15 times the
 //   viewport against repainting the unzoomed one;
 // - in the viewer window itself (offscreen, 1280 x 900), fitted and zoomed to
 //   3.375 times the viewport: the documented redraw (nothing kept from
 //   before, the canvas cleared, every row drawn, the viewport painted)
-//   against Syuturyoku painting straight with QPainter only the primitives
+//   against drawRows painting straight with QPainter only the primitives
 //   that reach the viewport; one mouse move during a rectangle drag, one
 //   small step of either scroll bar, and one pick, each against that redraw.
 // Times are the processor time of the thread that runs the viewer.
@@ -36,7 +36,7 @@
 #include <string>
 
 #include "app/conversion_run.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "dxf/line_reader.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
@@ -248,13 +248,13 @@ void fullRedraw(benchmark::State& state) {
             image.fill(Qt::white);
             QPainter painter(&image);
             DirectCanvas canvas(painter);
-            Syuturyoku(vs, canvas);
+            drawRows(vs, canvas);
         }));
         double built = 0;
         const double whole = timeOf([&] {
             built = timeOf([&] {
                 list.clear();
-                Syuturyoku(vs, list);
+                drawRows(vs, list);
             });
             image.fill(Qt::white);
             QPainter painter(&image);
@@ -276,9 +276,9 @@ void zoomedRepaint(benchmark::State& state) {
     ViewerState& vs = *p.vs;
     DrawingList unzoomed, zoomed;
     mapTo(vs, kImageW, kImageH);
-    Syuturyoku(vs, unzoomed);
+    drawRows(vs, unzoomed);
     mapTo(vs, 15 * kImageW, 15 * kImageH);
-    Syuturyoku(vs, zoomed);
+    drawRows(vs, zoomed);
     mapTo(vs, kImageW, kImageH);
     // The viewport in the middle of the zoomed canvas.
     const QRect middle(7 * kImageW, 7 * kImageH, kImageW, kImageH);
@@ -335,7 +335,7 @@ void loadPair(benchmark::State& state) {
     state.counters["reading_ms"] = read.ms();
 }
 
-// Syuturyoku painting straight into an image of the viewport: every row
+// drawRows painting straight into an image of the viewport: every row
 // mapped and recorded as documented, and only the primitives that reach the
 // viewport handed to QPainter.
 class CulledDirectCanvas : public DirectCanvas {
@@ -407,7 +407,7 @@ struct Viewer {
             QPainter painter(&image);
             painter.translate(-v.topLeft());
             CulledDirectCanvas canvas(painter, v);
-            Syuturyoku(vs, canvas);
+            drawRows(vs, canvas);
         });
     }
 };

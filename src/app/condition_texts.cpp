@@ -28,19 +28,19 @@ bool lineInRange(double value) {
 
 Conditions readConditions(SettingsStore& store) {
     Conditions c;
-    c.offset = readNumber(store.readSetting(kApp, kSection, kOffset, "0.5"));
-    c.rad = readNumber(store.readSetting(kApp, kSection, kRad, "0.2"));
+    c.centreTolerance = readNumber(store.readSetting(kApp, kSection, kOffset, "0.5"));
+    c.radiusTolerance = readNumber(store.readSetting(kApp, kSection, kRad, "0.2"));
     const double line = readNumber(store.readSetting(kApp, kSection, kLine, "1000"));
-    c.line = lineInRange(line) ? static_cast<float>(line) : 1000.0f;
-    c.lim = readInt16(store.readSetting(kApp, kSection, kLim, "3"));
+    c.lineRadius = lineInRange(line) ? static_cast<float>(line) : 1000.0f;
+    c.groupLength = readInt16(store.readSetting(kApp, kSection, kLim, "3"));
     return c;
 }
 
 void storeConditions(SettingsStore& store, const Conditions& c) {
-    store.storeSetting(kApp, kSection, kRad, generalText(c.rad));
-    store.storeSetting(kApp, kSection, kOffset, generalText(c.offset));
-    store.storeSetting(kApp, kSection, kLine, generalTextSingle(c.line));
-    store.storeSetting(kApp, kSection, kLim, generalText(c.lim));
+    store.storeSetting(kApp, kSection, kRad, generalText(c.radiusTolerance));
+    store.storeSetting(kApp, kSection, kOffset, generalText(c.centreTolerance));
+    store.storeSetting(kApp, kSection, kLine, generalTextSingle(c.lineRadius));
+    store.storeSetting(kApp, kSection, kLim, generalText(c.groupLength));
 }
 
 ConditionTexts storedConditionTexts(SettingsStore& store) {
@@ -51,8 +51,8 @@ ConditionTexts storedConditionTexts(SettingsStore& store) {
 }
 
 ConditionTexts conditionTexts(const Conditions& c) {
-    return {generalText(c.rad * 100), generalText(c.offset * 100), generalTextSingle(c.line),
-            generalText(c.lim)};
+    return {generalText(c.radiusTolerance * 100), generalText(c.centreTolerance * 100), generalTextSingle(c.lineRadius),
+            generalText(c.groupLength)};
 }
 
 std::string conditionTextsFault(const ConditionTexts& texts) {
@@ -69,10 +69,10 @@ std::string conditionTextsFault(const ConditionTexts& texts) {
 std::optional<Conditions> conditionsFromTexts(const ConditionTexts& texts) {
     if (!conditionTextsFault(texts).empty()) return std::nullopt;
     Conditions c;
-    c.rad = readNumber(texts.rad) / 100;
-    c.offset = readNumber(texts.offset) / 100;
-    c.line = static_cast<float>(readNumber(texts.line));
-    c.lim = static_cast<std::int16_t>(roundHalfEven(readNumber(texts.lim)));
+    c.radiusTolerance = readNumber(texts.rad) / 100;
+    c.centreTolerance = readNumber(texts.offset) / 100;
+    c.lineRadius = static_cast<float>(readNumber(texts.line));
+    c.groupLength = static_cast<std::int16_t>(roundHalfEven(readNumber(texts.lim)));
     return c;
 }
 

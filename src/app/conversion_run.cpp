@@ -7,11 +7,11 @@
 #include "dxf/drawing_format.h"
 #include "dxf/drawing_names.h"
 #include "dxf/entity_reader.h"
-#include "dxf/file_ops.h"
 #include "dxf/header_units.h"
+#include "files/file_ops.h"
 #include "dxf/kept_drawing.h"
 #include "dxf/line_reader.h"
-#include "dxf/links.h"
+#include "files/links.h"
 #include "dxf/writer.h"
 #include "dxf/written_files.h"
 #include "model/messages.h"
@@ -20,7 +20,7 @@
 #include "platform/toolkit.h"
 #include "report/conversion_report.h"
 #include "smoothing/convert_curve.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo {
 
@@ -75,7 +75,7 @@ public:
         if (const std::string fault = conditionTextsFault(boxes); !fault.empty()) {
             tk_.messageBox(fault, kConditionFaultTitle);
             result_.outcome = RunOutcome::BadCondition;
-            result_.finalLim = ws_.conditions.lim;
+            result_.finalLim = ws_.conditions.groupLength;
             return result_;
         }
         view_.setTitle("変換中");
@@ -84,13 +84,13 @@ public:
         if (options_.storeConditions) storeConditions(store_, c);
         prepareReport();
 
-        for (int budget = c.lim; budget >= 0; --budget) {
+        for (int budget = c.groupLength; budget >= 0; --budget) {
             if (!attempt()) return result_;
             if (!ws_.primitives.coincidentPoints) break;
-            ws_.conditions.lim = static_cast<std::int16_t>(ws_.conditions.lim - 1);
-            view_.showLim(generalText(ws_.conditions.lim));
+            ws_.conditions.groupLength = static_cast<std::int16_t>(ws_.conditions.groupLength - 1);
+            view_.showLim(generalText(ws_.conditions.groupLength));
         }
-        result_.finalLim = ws_.conditions.lim;
+        result_.finalLim = ws_.conditions.groupLength;
         if (polylines_ == 0)
             return end(RunOutcome::NoPolyline, "もう一度別ファイルを選択し直してください。", "ポリラインがありません。");
         if (!write()) return result_;
@@ -103,7 +103,7 @@ private:
         tk_.messageBox(text, title);
         view_.setTitle(messages::kIdleTitle);
         result_.outcome = outcome;
-        result_.finalLim = ws_.conditions.lim;
+        result_.finalLim = ws_.conditions.groupLength;
         return result_;
     }
 

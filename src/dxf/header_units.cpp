@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "dxf/pair_walk.h"
 #include "model/number_text.h"
 

@@ -1,6 +1,6 @@
 #include "dxf/line_reader.h"
 
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace arkivo {
 

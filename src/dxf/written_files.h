@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "platform/settings_store.h"
 
 namespace arkivo {

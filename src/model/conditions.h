@@ -6,10 +6,10 @@
 namespace arkivo {
 
 struct Conditions {
-    double rad = 0.2;     // radius tolerance, a fraction
-    double offset = 0.5;  // centre tolerance, a fraction of the radius
-    float line = 1000.0f; // from this radius on an arc is written as a line
-    std::int16_t lim = 3; // convergence target, mm
+    double radiusTolerance = 0.2;  // a fraction of the radius
+    double centreTolerance = 0.5;  // a fraction of the radius
+    float lineRadius = 1000.0f;    // from this radius on an arc is written as a line
+    std::int16_t groupLength = 3;  // length of arc a group reaches before it is fitted, mm
 };
 
 }  // namespace arkivo

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "smoothing/convert_curve.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 #include "smoothing/two_way.h"
 
 namespace arkivo {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/arc_merge.h"
 #include "smoothing/run_arc.h"
 
 namespace arkivo {
@@ -20,10 +20,10 @@ bool samePoint(double ax, double ay, double bx, double by) { return ax == bx && 
 // Compatibility is always judged against the run's first arc, never the
 // previous member, so a slowly drifting chain is cut into several runs.
 bool compatible(const Workspace& ws, const Element& candidate, const Element& first) {
-    return candidate.arc.ra < first.arc.ra * (1 + ws.conditions.rad) &&
-           candidate.arc.ra > first.arc.ra * (1 - ws.conditions.rad) &&
+    return candidate.arc.ra < first.arc.ra * (1 + ws.conditions.radiusTolerance) &&
+           candidate.arc.ra > first.arc.ra * (1 - ws.conditions.radiusTolerance) &&
            pointDistance(first.arc.cx, first.arc.cy, candidate.arc.cx, candidate.arc.cy) <
-               first.arc.ra * ws.conditions.offset;
+               first.arc.ra * ws.conditions.centreTolerance;
 }
 
 // Index of the smallest distance among entries first..last; the earlier entry
@@ -198,8 +198,8 @@ void joinSeamArcs(Workspace& ws) {
 
     Element& a = ws.mergedList[0];
     const Element& z = ws.mergedList[static_cast<std::size_t>(ws.mergedCount - 1)];
-    const bool close = z.arc.ra < a.arc.ra * (1 + ws.conditions.rad) && z.arc.ra > a.arc.ra * (1 - ws.conditions.rad) &&
-                       pointDistance(a.arc.cx, a.arc.cy, z.arc.cx, z.arc.cy) < a.arc.ra * ws.conditions.rad;
+    const bool close = z.arc.ra < a.arc.ra * (1 + ws.conditions.radiusTolerance) && z.arc.ra > a.arc.ra * (1 - ws.conditions.radiusTolerance) &&
+                       pointDistance(a.arc.cx, a.arc.cy, z.arc.cx, z.arc.cy) < a.arc.ra * ws.conditions.radiusTolerance;
     if (!close) return;
 
     // The path runs along Z, then along A.

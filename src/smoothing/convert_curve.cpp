@@ -80,7 +80,7 @@ CurveFault convertCurve(Workspace& ws, const CurveRead& curve) {
         f != CurveFault::None)
         return f;
     const std::vector<Trace> path = chords(points);
-    const FitLimits limits{limit * (1 - kCurveFlatteningShare), ws.conditions.line, true};
+    const FitLimits limits{limit * (1 - kCurveFlatteningShare), ws.conditions.lineRadius, true};
     const bool closed = path.size() > 1 && points.front().x == points.back().x && points.front().y == points.back().y;
     for (const FittedPiece& p : closed ? fitClosedPath(path, limits) : fitStretch(path, limits))
         ws.polylineOutput.push_back({p.shape, p.first, p.span});

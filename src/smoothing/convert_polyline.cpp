@@ -1,6 +1,11 @@
 // A whole polyline, once its SEQEND has been read: the bulge path when its
 // last vertex carried a bulge, else the straight path. Both end in its shapes.
-#include "smoothing/pipeline.h"
+#include "smoothing/arc_merge.h"
+#include "smoothing/bulge_conversion.h"
+#include "smoothing/convert_polyline.h"
+#include "smoothing/fewest.h"
+#include "smoothing/length_group.h"
+#include "smoothing/segment_fit.h"
 
 namespace arkivo {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "smoothing/fitter.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/fewest.h"
 #include "smoothing/trace.h"
 
 namespace arkivo {
@@ -22,7 +22,7 @@ void fitWholePolyline(Workspace& ws) {
     // pieces' places in the polyline.
     ws.segCount = n - 1 + (closing ? 1 : 0);
     const std::vector<Trace> path = sourceTraces(ws, 0, ws.segCount);
-    const FitLimits limits{.deviation = ws.maxDeviation, .lineRadius = ws.conditions.line, .lookBack = true, .thorough = true};
+    const FitLimits limits{.deviation = ws.maxDeviation, .lineRadius = ws.conditions.lineRadius, .lookBack = true, .thorough = true};
     const bool closed = closing || (ring && n > 2);
     for (const FittedPiece& p : closed ? fitClosedPath(path, limits) : fitStretch(path, limits))
         ws.polylineOutput.push_back({p.shape, p.first, p.span});

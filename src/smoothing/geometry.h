@@ -37,15 +37,4 @@ TwoPointArc circleThroughTwo(Primitives& p, double firstX, double firstY, double
 // last mid point; an angle more than a turn out of range keeps the last one.
 ArcMidPoint arcMidPoint(Primitives& p, double cx, double cy, double ra, double sa, double ea);
 
-// The arc of a bulge segment from S to E: its centre on the side of the chord
-// that the bulge's sign gives, so the shorter arc for any bulge (the segment
-// fitting's estimates above 1 read gentler so).
-BulgeArc bulgeSegmentArc(Primitives& p, double sx, double sy, double ex, double ey, double bulge);
-// The arc a drawing's vertex means: more than half a turn for a bulge above 1.
-BulgeArc vertexBulgeArc(Primitives& p, double sx, double sy, double ex, double ey, double bulge);
-
-// 0 for a counter-clockwise bulge, 1 for a clockwise one.
-double bulgeTurn(double bulge);
-double bulgeRadius(double sx, double sy, double ex, double ey, double bulge);
-
 }  // namespace arkivo

@@ -11,7 +11,7 @@
 #include "smoothing/deviation.h"
 #include "smoothing/fitter.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/length_group.h"
 #include "smoothing/run_arc.h"
 #include "smoothing/trace.h"
 #include "smoothing/two_way.h"
@@ -51,7 +51,7 @@ void mergeRunToFinal(Workspace& ws, std::int64_t first, std::int64_t pastLast) {
 
 void groupByLength(Workspace& ws) {
     const std::int64_t count = ws.mergedCount;
-    const double target = static_cast<double>(ws.conditions.lim);
+    const double target = static_cast<double>(ws.conditions.groupLength);
     std::int64_t p = 0;
     double s = 0;
     for (;;) {
@@ -101,7 +101,7 @@ namespace {
 // The element as its row writes it: a line, or an arc too large for one, as
 // a LINE from its start to its end; a whole turn as a CIRCLE.
 Shape writtenShape(const Workspace& ws, const Element& e) {
-    if (e.kind == kLineKind || ws.conditions.line <= toSingle(e.arc.ra))
+    if (e.kind == kLineKind || ws.conditions.lineRadius <= toSingle(e.arc.ra))
         return {Shape::Line, {e.stX, e.stY, e.enX, e.enY, 0}};
     const ArcGeom& a = e.arc;
     const bool fullTurn = (a.sa == 0 && a.ea == 360) || (a.sa == 360 && a.ea == 0);
@@ -117,7 +117,7 @@ void writePiece(Workspace& ws, const Shape& shape, std::int64_t firstSeg, std::i
 void refitStretch(Workspace& ws, const Element& e, const Shape& was, std::span<const Trace> stretch) {
     const std::int64_t total = convertedSegmentCount(ws);
     RefitNote note{e.firstSeg, e.segSpan, was.kind};
-    for (const FittedPiece& p : fitStretch(stretch, {ws.maxDeviation, ws.conditions.line})) {
+    for (const FittedPiece& p : fitStretch(stretch, {ws.maxDeviation, ws.conditions.lineRadius})) {
         writePiece(ws, p.shape, (e.firstSeg + p.first) % total, p.span);
         ++(p.shape.kind == Shape::Line ? note.lines : note.arcs);
     }

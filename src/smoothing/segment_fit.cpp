@@ -4,9 +4,10 @@
 #include <cstddef>
 
 #include "model/number_text.h"
+#include "smoothing/bulge_geometry.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
 #include "smoothing/run_arc.h"
+#include "smoothing/segment_fit.h"
 
 namespace arkivo {
 

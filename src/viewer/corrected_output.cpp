@@ -15,8 +15,8 @@
 #include "viewer/loading.h"
 
 #include "dxf/written_files.h"
-#include "dxf/file_ops.h"
-#include "dxf/links.h"
+#include "files/file_ops.h"
+#include "files/links.h"
 #include "dxf/writer.h"
 #include "model/messages.h"
 #include "viewer/drawing.h"

@@ -56,50 +56,50 @@ std::uint64_t newPassTag() {
 // Adjusted arcs may hold a negative angle; it is drawn a turn further on.
 double drawnAngle(double a) { return a < 0 ? a + kTwoPi : a; }
 
-void drawPointWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
+void drawPointRowWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = std::as_const(vs).row(i);
     ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float x = m.px(r[col::kX1]), y = m.py(r[col::kY1]);
-    s[1] = x;
-    s[2] = y;
+    s[scr::kX1] = x;
+    s[scr::kY1] = y;
     canvas.setPixel(x, y, pointColour(r[col::kColour]));
 }
 
-void writeLineWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
+void drawLineRowWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = std::as_const(vs).row(i);
     ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float x1 = m.px(r[col::kX1]), y1 = m.py(r[col::kY1]);
     const float x2 = m.px(r[col::kX2]), y2 = m.py(r[col::kY2]);
-    s[1] = x1;
-    s[2] = y1;
-    s[3] = x2;
-    s[4] = y2;
+    s[scr::kX1] = x1;
+    s[scr::kY1] = y1;
+    s[scr::kX2] = x2;
+    s[scr::kY2] = y2;
     canvas.line(x1, y1, x2, y2, lineColour(r[col::kColour]));
 }
 
-void writeCircleWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
+void drawCircleRowWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = std::as_const(vs).row(i);
     ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
     const float radius = m.length(r[col::kRadius]);
-    s[5] = cx;
-    s[6] = cy;
-    s[7] = radius;
+    s[scr::kCx] = cx;
+    s[scr::kCy] = cy;
+    s[scr::kRadius] = radius;
     canvas.circle(cx, cy, radius, lineColour(r[col::kColour]));
 }
 
-void writeARCWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
+void drawArcRowWith(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const ViewRow& r = std::as_const(vs).row(i);
     ScreenRow& s = vs.screenTable[static_cast<std::size_t>(i)];
     const float cx = m.px(r[col::kCx]), cy = m.py(r[col::kCy]);
     const float radius = m.length(r[col::kRadius]);
-    s[1] = m.px(r[col::kX1]);
-    s[2] = m.py(r[col::kY1]);
-    s[3] = m.px(r[col::kX2]);
-    s[4] = m.py(r[col::kY2]);
-    s[5] = cx;
-    s[6] = cy;
-    s[7] = radius;
+    s[scr::kX1] = m.px(r[col::kX1]);
+    s[scr::kY1] = m.py(r[col::kY1]);
+    s[scr::kX2] = m.px(r[col::kX2]);
+    s[scr::kY2] = m.py(r[col::kY2]);
+    s[scr::kCx] = cx;
+    s[scr::kCy] = cy;
+    s[scr::kRadius] = radius;
     canvas.arc(cx, cy, radius, drawnAngle(r[col::kStartAngle]), drawnAngle(r[col::kEndAngle]),
                lineColour(r[col::kColour]));
 }
@@ -143,7 +143,7 @@ void updateMapping(ViewerState& vs) {
 void refreshView(ViewerState& vs, ViewerWindow& win, BeforeDrawing before) {
     updateMapping(vs);
     win.showViewer();
-    Syuturyoku(vs, win.canvas(), before);
+    drawRows(vs, win.canvas(), before);
 }
 
 namespace {
@@ -151,13 +151,13 @@ namespace {
 void drawRow(ViewerState& vs, Canvas& canvas, std::int64_t i, const Mapping& m) {
     const double kind = std::as_const(vs).row(i)[col::kKind];
     if (kind == kPointRow)
-        drawPointWith(vs, canvas, i, m);
+        drawPointRowWith(vs, canvas, i, m);
     else if (kind == kSegmentRow)
-        writeLineWith(vs, canvas, i, m);
+        drawLineRowWith(vs, canvas, i, m);
     else if (kind == kArcRow)
-        writeARCWith(vs, canvas, i, m);
+        drawArcRowWith(vs, canvas, i, m);
     else if (kind == kCircleRow)
-        writeCircleWith(vs, canvas, i, m);
+        drawCircleRowWith(vs, canvas, i, m);
 }
 
 // The last pass again with only the rows changed since drawn anew, where
@@ -183,7 +183,7 @@ bool redrawChangedRows(ViewerState& vs, Canvas& canvas, const Mapping& m) {
 
 }  // namespace
 
-void Syuturyoku(ViewerState& vs, Canvas& canvas, BeforeDrawing before) {
+void drawRows(ViewerState& vs, Canvas& canvas, BeforeDrawing before) {
     // Nothing a routine reads changes during the pass: the margins each
     // would compute afresh are computed once.
     const Mapping m(vs);
@@ -218,23 +218,23 @@ void Syuturyoku(ViewerState& vs, Canvas& canvas, BeforeDrawing before) {
 }
 
 // A row drawn on its own leaves its pixel positions outside any pass.
-void drawPoint(ViewerState& vs, Canvas& canvas, std::int64_t i) {
-    drawPointWith(vs, canvas, i, Mapping(vs));
+void drawPointRow(ViewerState& vs, Canvas& canvas, std::int64_t i) {
+    drawPointRowWith(vs, canvas, i, Mapping(vs));
     vs.changes.mark(i);
 }
 
-void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i) {
-    writeLineWith(vs, canvas, i, Mapping(vs));
+void drawLineRow(ViewerState& vs, Canvas& canvas, std::int64_t i) {
+    drawLineRowWith(vs, canvas, i, Mapping(vs));
     vs.changes.mark(i);
 }
 
-void writeCircle(ViewerState& vs, Canvas& canvas, std::int64_t i) {
-    writeCircleWith(vs, canvas, i, Mapping(vs));
+void drawCircleRow(ViewerState& vs, Canvas& canvas, std::int64_t i) {
+    drawCircleRowWith(vs, canvas, i, Mapping(vs));
     vs.changes.mark(i);
 }
 
-void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i) {
-    writeARCWith(vs, canvas, i, Mapping(vs));
+void drawArcRow(ViewerState& vs, Canvas& canvas, std::int64_t i) {
+    drawArcRowWith(vs, canvas, i, Mapping(vs));
     vs.changes.mark(i);
 }
 

@@ -25,12 +25,12 @@ void refreshView(ViewerState& vs, ViewerWindow& win, BeforeDrawing before = Befo
 // Draws rows 0 to rowCount - 1 in table order, over what the canvas holds.
 // A load moves its rows to the origin in the same pass: over a table larger
 // than the cache, a pass of its own costs as much as half the drawing.
-void Syuturyoku(ViewerState& vs, Canvas& canvas, BeforeDrawing before = BeforeDrawing::Nothing);
+void drawRows(ViewerState& vs, Canvas& canvas, BeforeDrawing before = BeforeDrawing::Nothing);
 
-void drawPoint(ViewerState& vs, Canvas& canvas, std::int64_t i);
-void writeLine(ViewerState& vs, Canvas& canvas, std::int64_t i);
-void writeARC(ViewerState& vs, Canvas& canvas, std::int64_t i);
-void writeCircle(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void drawPointRow(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void drawLineRow(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void drawArcRow(ViewerState& vs, Canvas& canvas, std::int64_t i);
+void drawCircleRow(ViewerState& vs, Canvas& canvas, std::int64_t i);
 
 // The grid button and the Enter key in the grid width box; a width refused
 // is returned for the window to show.

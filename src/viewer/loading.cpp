@@ -16,7 +16,7 @@
 #include "dxf/entity_reader.h"
 #include "dxf/entity_walk.h"
 #include "dxf/lwpolyline_points.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "model/number_text.h"
 #include "dxf/vertex_reading.h"
 #include "model/angles.h"

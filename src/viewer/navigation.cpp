@@ -278,20 +278,20 @@ void setScrollBars(NavigationWindow& win) {
 void verticalScrolled(ViewerState& vs, NavigationWindow& win, int value) {
     win.moveCanvas(win.canvasLeft(), -value);
     updateMapping(vs);
-    Syuturyoku(vs, win.canvas());
+    drawRows(vs, win.canvas());
 }
 
 void horizontalScrolled(ViewerState& vs, NavigationWindow& win, int value) {
     win.moveCanvas(-value, win.canvasTop());
     win.canvas().clear();
     updateMapping(vs);
-    Syuturyoku(vs, win.canvas());
+    drawRows(vs, win.canvas());
 }
 
 void windowActivated(ViewerState& vs, NavigationWindow& win) {
     hideBand(win);
     win.canvas().clear();
-    Syuturyoku(vs, win.canvas());
+    drawRows(vs, win.canvas());
 }
 
 void hideBand(NavigationWindow& win) {

@@ -20,8 +20,8 @@ constexpr float kReach = 10;  // pixels
 constexpr float kTwoPiSingle = static_cast<float>(kTwoPi);
 
 bool segmentHit(const ScreenRow& s, float X, float Y) {
-    const float x1 = toSingle(s[1]), y1 = toSingle(s[2]);
-    const float x2 = toSingle(s[3]), y2 = toSingle(s[4]);
+    const float x1 = toSingle(s[scr::kX1]), y1 = toSingle(s[scr::kY1]);
+    const float x2 = toSingle(s[scr::kX2]), y2 = toSingle(s[scr::kY2]);
     if (x1 == x2 && y1 == y2) return false;
     const float dx = x2 - x1, dy = y2 - y1;
     const float off = std::fabs(dy * (X - x1) - dx * (Y - y1)) / std::sqrt(dx * dx + dy * dy);
@@ -33,15 +33,15 @@ bool segmentHit(const ScreenRow& s, float X, float Y) {
 
 // Distance from the centre pixel, and whether it lies on the outline.
 bool nearOutline(const ScreenRow& s, float X, float Y) {
-    const float dx = X - toSingle(s[5]), dy = Y - toSingle(s[6]);
+    const float dx = X - toSingle(s[scr::kCx]), dy = Y - toSingle(s[scr::kCy]);
     const float d = std::sqrt(dx * dx + dy * dy);
-    const float r = toSingle(s[7]);
+    const float r = toSingle(s[scr::kRadius]);
     return r - kReach < d && d < r + kReach;
 }
 
 bool arcHit(const ViewRow& row, const ScreenRow& s, float X, float Y) {
     if (!nearOutline(s, X, Y)) return false;
-    const float t = screenAngle(toSingle(s[5]), toSingle(s[6]), X, Y);
+    const float t = screenAngle(toSingle(s[scr::kCx]), toSingle(s[scr::kCy]), X, Y);
     const float sa = toSingle(row[col::kStartAngle]), ea = toSingle(row[col::kEndAngle]);
     if (sa > ea) return (sa <= t && t <= kTwoPiSingle) || (0 <= t && t <= ea);
     if (sa >= 0) return sa <= t && t <= ea;
@@ -75,11 +75,11 @@ BoxGrid::Entry reachOf(const ViewerState& vs, std::int64_t i) {
     const ScreenRow& s = vs.screen(i);
     double left, top, right, bottom;
     if (vs.row(i)[col::kKind] == kSegmentRow) {
-        const double x1 = toSingle(s[1]), y1 = toSingle(s[2]), x2 = toSingle(s[3]), y2 = toSingle(s[4]);
+        const double x1 = toSingle(s[scr::kX1]), y1 = toSingle(s[scr::kY1]), x2 = toSingle(s[scr::kX2]), y2 = toSingle(s[scr::kY2]);
         left = std::min(x1, x2), right = std::max(x1, x2);
         top = std::min(y1, y2), bottom = std::max(y1, y2);
     } else {
-        const double cx = toSingle(s[5]), cy = toSingle(s[6]), r = std::fabs(toSingle(s[7]));
+        const double cx = toSingle(s[scr::kCx]), cy = toSingle(s[scr::kCy]), r = std::fabs(toSingle(s[scr::kRadius]));
         left = cx - r, right = cx + r, top = cy - r, bottom = cy + r;
     }
     const double most = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
@@ -186,12 +186,12 @@ void pickAt(ViewerState& vs, ViewerWindow& win, double X, double Y) {
     refreshView(vs, win);
 
     if (const std::int64_t i = firstHit(vs, X, Y); i != 0) {
-        presLine(vs, win, i);
+        highlightRow(vs, win, i);
         if (std::as_const(vs).row(i)[col::kKind] == kArcRow) vs.selectedRow = i;
     }
 
     win.canvas().clear();
-    Syuturyoku(vs, win.canvas());
+    drawRows(vs, win.canvas());
 }
 
 float screenAngle(float cx, float cy, float px, float py) {
@@ -212,10 +212,10 @@ float screenAngle(float cx, float cy, float px, float py) {
     return toSingle(kPi);
 }
 
-void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
+void highlightRow(ViewerState& vs, ViewerWindow& win, std::int64_t i) {
     vs.row(i)[col::kColour] = kHighlightColour;
     win.canvas().clear();
-    Syuturyoku(vs, win.canvas());
+    drawRows(vs, win.canvas());
 }
 
 Notices adjustArc(ViewerState& vs, ViewerWindow& win, int v) {

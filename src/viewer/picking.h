@@ -40,7 +40,7 @@ std::int64_t firstHit(ViewerState& vs, double X, double Y);
 float screenAngle(float cx, float cy, float px, float py);
 
 // Row i in the highlight colour, and the drawing redrawn.
-void presLine(ViewerState& vs, ViewerWindow& win, std::int64_t i);
+void highlightRow(ViewerState& vs, ViewerWindow& win, std::int64_t i);
 
 // The slider's change to `v`: the selected arc gets the radius it had before
 // the first change, plus v percent, through the same end points. Returns an

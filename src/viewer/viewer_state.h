@@ -56,6 +56,17 @@ inline constexpr double kNoColour = -1;              // an entity without group 
 using ViewRow = std::array<double, kViewCols>;
 using ScreenRow = std::array<double, kScreenCols>;
 
+// Columns of a ScreenRow: where the row was last drawn, in pixels.
+namespace scr {
+inline constexpr std::size_t kX1 = 1;  // a point, or the start of a segment or arc
+inline constexpr std::size_t kY1 = 2;
+inline constexpr std::size_t kX2 = 3;  // the end of a segment or arc
+inline constexpr std::size_t kY2 = 4;
+inline constexpr std::size_t kCx = 5;  // an arc's or circle's centre and radius
+inline constexpr std::size_t kCy = 6;
+inline constexpr std::size_t kRadius = 7;
+}  // namespace scr
+
 // The rows changed one at a time, in order, so that work over the whole
 // table (drawing, re-marking, the pick's search) can be redone for those
 // rows alone. A long run of changes counts as a change of everything.

@@ -38,7 +38,7 @@ TEST(conditions, lim_is_rounded_half_to_even_and_kept_in_sixteen_bits) {
         const auto taken = conditionsFromTexts({"20", "50", "1000", c.text});
         ASSERT_EQ(taken.has_value(), c.lim.has_value());
         if (taken) {
-            EXPECT_EQ(taken->lim, *c.lim);
+            EXPECT_EQ(taken->groupLength, *c.lim);
         }
         EXPECT_EQ(conditionTextsFault({"20", "50", "1000", c.text}).empty(), c.lim.has_value());
     }
@@ -49,9 +49,9 @@ TEST(conditions, lim_is_rounded_half_to_even_and_kept_in_sixteen_bits) {
 TEST(conditions, percent_boxes_are_divided_and_line_is_single_precision) {
     const auto c = conditionsFromTexts({"", "12.5", "1000.1", "3"});
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->rad, 0.0);
-    EXPECT_EQ(c->offset, 0.125);
-    EXPECT_EQ(c->line, 1000.1f);
+    EXPECT_EQ(c->radiusTolerance, 0.0);
+    EXPECT_EQ(c->centreTolerance, 0.125);
+    EXPECT_EQ(c->lineRadius, 1000.1f);
 }
 
 // The largest float and the next double above it.
@@ -67,7 +67,7 @@ TEST(conditions, a_line_beyond_single_precision_is_refused) {
     EXPECT_TRUE(conditionsFromTexts({"20", "50", "1e38", "3"}));
     const auto atMax = conditionsFromTexts({"20", "50", kFloatMax, "3"});
     ASSERT_TRUE(atMax);
-    EXPECT_EQ(atMax->line, std::numeric_limits<float>::max());
+    EXPECT_EQ(atMax->lineRadius, std::numeric_limits<float>::max());
     EXPECT_EQ(conditionTextsFault({"20", "50", kFloatMax, "3"}), "");
 }
 
@@ -85,7 +85,7 @@ TEST(conditions, a_stored_line_beyond_single_precision_reads_as_the_default) {
         SCOPED_TRACE(c.stored);
         test::FakeSettingsStore store;
         store.values[{"Kurvane", "jouken", "line"}] = c.stored;
-        EXPECT_EQ(readConditions(store).line, c.line);
+        EXPECT_EQ(readConditions(store).lineRadius, c.line);
     }
 }
 
@@ -111,10 +111,10 @@ TEST(conditions, a_number_beyond_the_double_range_is_refused_in_every_box) {
 TEST(conditions, are_stored_as_decimal_text_and_read_back) {
     test::FakeSettingsStore store;
     const Conditions empty = readConditions(store);
-    EXPECT_EQ(empty.rad, 0.2);
-    EXPECT_EQ(empty.offset, 0.5);
-    EXPECT_EQ(empty.line, 1000.0f);
-    EXPECT_EQ(empty.lim, 3);
+    EXPECT_EQ(empty.radiusTolerance, 0.2);
+    EXPECT_EQ(empty.centreTolerance, 0.5);
+    EXPECT_EQ(empty.lineRadius, 1000.0f);
+    EXPECT_EQ(empty.groupLength, 3);
 
     storeConditions(store, Conditions{0.004, 0.5, 123.4f, -1});
     EXPECT_EQ(store.value("Kurvane", "jouken", "rad"), ".004");
@@ -122,10 +122,10 @@ TEST(conditions, are_stored_as_decimal_text_and_read_back) {
     EXPECT_EQ(store.value("Kurvane", "jouken", "line"), "123.4");
     EXPECT_EQ(store.value("Kurvane", "jouken", "lim"), "-1");
     const Conditions back = readConditions(store);
-    EXPECT_EQ(back.rad, 0.004);
-    EXPECT_EQ(back.offset, 0.5);
-    EXPECT_EQ(back.line, 123.4f);
-    EXPECT_EQ(back.lim, -1);
+    EXPECT_EQ(back.radiusTolerance, 0.004);
+    EXPECT_EQ(back.centreTolerance, 0.5);
+    EXPECT_EQ(back.lineRadius, 123.4f);
+    EXPECT_EQ(back.groupLength, -1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "app/source_selection.h"
 #include "app_fixture.h"
 #include "drawing_text.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "recording_file_layer.h"
 
 namespace arkivo {

@@ -20,7 +20,7 @@
 #include "files.h"
 #include "report/conversion_report.h"
 #include "run_program.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 #include "viewer/loading.h"
 #include "viewer/window_logic.h"
 

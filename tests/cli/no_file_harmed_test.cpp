@@ -22,7 +22,7 @@
 #include "app/conversion_run.h"
 #include "app/source_selection.h"
 #include "drawing_text.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
 #include "folder_state.h"

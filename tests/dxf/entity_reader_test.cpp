@@ -7,7 +7,7 @@
 
 #include "drawing_text.h"
 #include "dxf/entity_reader.h"
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 #include "model/number_text.h"
 #include "dxf/writer.h"
 #include "temp_dir.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dxf/file_ops.h"
-#include "dxf/links.h"
+#include "files/file_ops.h"
+#include "files/links.h"
 #include "files.h"
 #include "temp_dir.h"
 

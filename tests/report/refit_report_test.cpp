@@ -8,7 +8,7 @@
 
 #include "report/conversion_report.h"
 #include "smoothing/deviation.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/length_group.h"
 
 namespace arkivo {
 namespace {

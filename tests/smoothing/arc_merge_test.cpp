@@ -7,7 +7,7 @@
 #include "element_builders.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/arc_merge.h"
 
 namespace arkivo {
 namespace {
@@ -102,8 +102,8 @@ TEST_F(ArcMerge, compatibility_limits_are_strict) {
         {"centre just inside the offset", 4.999, 10, 1},
         {"centre on the offset", 5, 10, 2},
     };
-    ws->conditions.rad = 0.25;
-    ws->conditions.offset = 0.5;
+    ws->conditions.radiusTolerance = 0.25;
+    ws->conditions.centreTolerance = 0.5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Element second = arcOf(c.cx, 0, c.r, 90, 120);
@@ -143,7 +143,7 @@ TEST_F(ArcMerge, runs_end_before_an_incompatible_element) {
 }
 
 TEST_F(ArcMerge, drifting_radii_are_judged_against_the_first_arc_of_the_run) {
-    ws->conditions.rad = 0.2;
+    ws->conditions.radiusTolerance = 0.2;
     // Each radius is within 20 % of the one before, not of the run's first.
     setSegments({arcOf(0, 0, 10, 0, 10), arcOf(0, 0, 11.5, 10, 20), arcOf(0, 0, 13, 20, 30),
                  arcOf(0, 0, 14.5, 30, 40)});
@@ -239,8 +239,8 @@ TEST_F(ArcMerge, the_seam_centre_test_uses_rad_not_offset) {
     // Centres 1 apart, radius 10: the join needs 1 < 10 * rad.
     for (const Case& c : {Case{0.2, 0.01, 1}, Case{0.05, 0.5, 2}}) {
         SCOPED_TRACE(c.rad);
-        ws->conditions.rad = c.rad;
-        ws->conditions.offset = c.offset;
+        ws->conditions.radiusTolerance = c.rad;
+        ws->conditions.centreTolerance = c.offset;
         ws->polyFlags = 1;
         setMerged({arcOf(0, 0, 10, 0, 90), arcOf(1, 0, 10, 270, 300)});
         joinSeamArcs(*ws);

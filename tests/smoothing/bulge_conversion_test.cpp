@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "smoothing/bulge_conversion.h"
+#include "smoothing/bulge_geometry.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
 
 namespace arkivo {
 namespace {

@@ -10,7 +10,7 @@
 #include "dxf/line_reader.h"
 #include "model/number_text.h"
 #include "model/workspace.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/convert_polyline.h"
 
 namespace arkivo {
 namespace {

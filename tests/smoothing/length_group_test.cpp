@@ -11,7 +11,7 @@
 #include "dxf/writer.h"
 #include "model/workspace.h"
 #include "smoothing/geometry.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/length_group.h"
 
 namespace arkivo {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(LengthGroup, runs_close_when_the_summed_length_exceeds_lim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setChain(c.lengths);
-        ws->conditions.lim = c.lim;
+        ws->conditions.groupLength = c.lim;
         groupByLength(*ws);
         EXPECT_EQ(finalRuns(), c.runs);
     }
@@ -107,7 +107,7 @@ TEST_F(LengthGroup, lengths_too_small_to_reach_lim_still_finish_and_keep_every_e
     for (double tiny : {1e-12, 1e-300}) {
         SCOPED_TRACE(tiny);
         setChain({5, tiny, tiny, tiny});
-        ws->conditions.lim = 3;
+        ws->conditions.groupLength = 3;
         groupByLength(*ws);
         const auto runs = finalRuns();
         ASSERT_FALSE(runs.empty());
@@ -196,7 +196,7 @@ TEST_F(LengthGroup, runs_longer_than_333_elements_are_held_whole) {
     // 400 arcs of 0.75 degrees (0.6545 long each) about (100, 100), radius 50:
     // the sum first passes 250 at the 382nd.
     setMerged(arcsAlong(100, 100, 50, 0, 300, 400));
-    ws->conditions.lim = 250;
+    ws->conditions.groupLength = 250;
     groupByLength(*ws);
     ASSERT_GE(ws->finalCount, 2);
     const Element& t = ws->finalList[0];
@@ -212,7 +212,7 @@ TEST_F(LengthGroup, a_run_that_closes_on_itself_is_written_as_a_circle) {
     ring.back().enX = ring.front().stX;
     ring.back().enY = ring.front().stY;
     setMerged(ring);
-    ws->conditions.lim = 6;  // the six arcs add up to 6.28
+    ws->conditions.groupLength = 6;  // the six arcs add up to 6.28
     shapePolyline(*ws);
     writeRows();
     ASSERT_EQ(ws->finalCount, 1);
@@ -253,7 +253,7 @@ TEST_F(LengthGroup, each_final_element_becomes_one_row) {
          {"ARC", "5.000000", "6.000000", "999.500000", "-90.000000", "0.000000"}},
         {"a full turn", circle, {"CIRCLE", "5.000000", "6.000000", "2.500000", "", ""}},
     };
-    ws->conditions.line = 1000.0f;
+    ws->conditions.lineRadius = 1000.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ws->outLines.clear();

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "model/workspace.h"
-#include "smoothing/pipeline.h"
+#include "smoothing/segment_fit.h"
 
 namespace arkivo {
 namespace {

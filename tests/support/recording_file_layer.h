@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace arkivo::test {
 

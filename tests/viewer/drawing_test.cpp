@@ -49,10 +49,10 @@ TEST_F(viewer_drawing, the_wider_drawing_fills_the_width_and_is_centred) {
 
     EXPECT_EQ(vs->viewScale, static_cast<float>(800.0 / 440.0));
     EXPECT_EQ(vs->unitsPerPixel, 0.5f);
-    EXPECT_EQ(vs->screen(0)[1], 36);
-    EXPECT_EQ(vs->screen(0)[2], 482);
-    EXPECT_EQ(vs->screen(1)[3], static_cast<float>(400 * static_cast<double>(vs->viewScale) + 36));
-    EXPECT_EQ(vs->screen(1)[4], static_cast<float>(600 - 200 * static_cast<double>(vs->viewScale) - 118));
+    EXPECT_EQ(vs->screen(0)[scr::kX1], 36);
+    EXPECT_EQ(vs->screen(0)[scr::kY1], 482);
+    EXPECT_EQ(vs->screen(1)[scr::kX2], static_cast<float>(400 * static_cast<double>(vs->viewScale) + 36));
+    EXPECT_EQ(vs->screen(1)[scr::kY2], static_cast<float>(600 - 200 * static_cast<double>(vs->viewScale) - 118));
     EXPECT_EQ(win.shown, 1);
     ASSERT_EQ(ops().size(), 2u);
     EXPECT_EQ(ops()[0].kind, DrawOp::Pixel);
@@ -73,8 +73,8 @@ TEST_F(viewer_drawing, a_drawing_of_zero_width_keeps_the_mapping_and_without_one
     addRow(kPointRow, 1)[col::kX1] = 30;
     refreshView(*vs, win);
     EXPECT_EQ(vs->viewScale, 0);
-    EXPECT_EQ(vs->screen(0)[1], 400);
-    EXPECT_EQ(vs->screen(0)[2], 300);
+    EXPECT_EQ(vs->screen(0)[scr::kX1], 400);
+    EXPECT_EQ(vs->screen(0)[scr::kY1], 300);
 
     area(400, 200, 800, 600);
     updateMapping(*vs);
@@ -119,7 +119,7 @@ TEST_F(viewer_drawing, an_arc_through_angle_0_is_drawn_from_its_start_on) {
     ViewRow& adjusted = addRow(kArcRow, 5);
     adjusted[col::kStartAngle] = -0.5;
     adjusted[col::kEndAngle] = 1;
-    Syuturyoku(*vs, win.canvas());
+    drawRows(*vs, win.canvas());
     ASSERT_EQ(ops().size(), 2u);
     EXPECT_EQ(ops()[0].startRad, 6.1);
     EXPECT_EQ(ops()[0].endRad, 0.2);
@@ -424,17 +424,17 @@ TEST_F(viewer_drawing, a_pass_after_rows_changed_draws_those_rows_only_and_the_s
         CountingList skipping(true), full(false);
         for (CountingList* canvas : {&full, &skipping}) {
             canvas->clear();
-            Syuturyoku(v, *canvas);
+            drawRows(v, *canvas);
             if (c.lineOver) canvas->line(0, 5, 99, 5, {255, 255, 0});
         }
         c.change(v);
         const auto shownSkipping = skipping.list.revision(), shownFull = full.list.revision();
         skipping.drawn = 0;
         skipping.clear();
-        Syuturyoku(v, skipping);
+        drawRows(v, skipping);
         const std::vector<ScreenRow> positions(v.screenTable.begin(), v.screenTable.begin() + v.rowCount);
         full.clear();
-        Syuturyoku(v, full);
+        drawRows(v, full);
 
         EXPECT_EQ(skipping.drawn, c.drawn);
         ASSERT_EQ(skipping.list.ops().size(), full.list.ops().size());

@@ -273,7 +273,7 @@ TEST_F(viewer_navigation, margin_steps_shift_the_coordinates_and_a_fit_takes_the
         EXPECT_NEAR(point[static_cast<std::size_t>(c)], pointBefore[static_cast<std::size_t>(c)], 1e-12) << c;
     }
     EXPECT_EQ(canvas(), (Place{0, 0, 800, 600}));
-    EXPECT_EQ(vs->screen(0)[3], static_cast<float>(400 * static_cast<double>(vs->viewScale) + 36));
+    EXPECT_EQ(vs->screen(0)[scr::kX2], static_cast<float>(400 * static_cast<double>(vs->viewScale) + 36));
 }
 
 TEST_F(viewer_navigation, buttons_and_presses_on_the_canvas_set_the_grid_button_back) {

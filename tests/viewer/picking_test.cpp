@@ -358,8 +358,8 @@ TEST_F(viewer_picking, the_index_finds_the_first_hit_in_table_order) {
 
     vs->row(3)[col::kColour] = kBackupColour;
     vs->row(10)[col::kFlag] = -1;
-    vs->screen(11)[5] += 40;
-    vs->screen(12)[1] -= 30;
+    vs->screen(11)[scr::kCx] += 40;
+    vs->screen(12)[scr::kX1] -= 30;
     vs->row(200)[col::kColour] = 3;
     agree("rows changed since");
 

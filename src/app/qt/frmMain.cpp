@@ -176,8 +176,8 @@ void frmMain::load() {
     showText(lineBox_, texts.line);
     showText(limBox_, texts.lim);
 
-    const int del = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
-    viewerOptions_[del == 1 ? 1 : 0]->setChecked(true);
+    const int viewerOption = readInt16(store_.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kViewerOption, "0"));
+    viewerOptions_[viewerOption == 1 ? 1 : 0]->setChecked(true);
 
     session_.options.lwpolylineToo = readFlag(settings::kLwpolylineOption);
     lwpolylineItem_->setChecked(session_.options.lwpolylineToo);

@@ -1,4 +1,4 @@
-#include "dxf/links.h"
+#include "files/links.h"
 
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace arkivo {
 

@@ -1,6 +1,6 @@
-#include "dxf/file_ops.h"
+#include "files/file_ops.h"
 
-#include "dxf/links.h"
+#include "files/links.h"
 
 #include <dirent.h>
 #include <fcntl.h>
