@@ -41,6 +41,12 @@ constexpr std::array<LengthUnit, 24> kUnits{{
     {24, "us-mile", "US mi", "US 測量マイル", kSurveyFoot * 5280},
 }};
 
+std::string printed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 }  // namespace
 
 std::optional<LengthUnit> unitOfCode(int code) {
@@ -78,20 +84,6 @@ DrawingUnits drawingUnits(std::optional<int> declared, std::optional<int> chosen
     u.source = u.unit ? UnitSource::Declared : UnitSource::Unknown;
     return u;
 }
-
-}  // namespace arkivo
-
-namespace arkivo {
-
-namespace {
-
-std::string printed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-}  // namespace
 
 std::string shortLengthText(double value) {
     if (!(std::fabs(value) >= 0.1) && value != 0) return printed("%.2g", value);

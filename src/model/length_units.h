@@ -58,10 +58,6 @@ struct DrawingUnits {
 // else what the drawing declares (nullopt: no $INSUNITS).
 DrawingUnits drawingUnits(std::optional<int> declared, std::optional<int> chosen);
 
-}  // namespace arkivo
-
-namespace arkivo {
-
 // A length given in mm as the drawing holds it, then as given:
 // "0.039 in (1 mm)". The drawing's figure keeps three decimals, or two
 // significant digits below 0.1.
