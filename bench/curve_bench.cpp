@@ -6,9 +6,12 @@
 //
 // ezdxf_to_arkivo_* is how many times faster the whole conversion is;
 // per_curve_ratio_100k_to_1k sets the time per curve at 100,000 against that
-// at 1,000. The conversions are medians of the iterations; ezdxf, which takes
-// minutes at 100,000 curves, runs once for each drawing. Without ezdxf (or
-// with ARKIVO_BENCH_SKIP_EZDXF set) its figures are left out with a message.
+// at 1,000. Times are CPU seconds (the kernel's part included) on both sides,
+// which a neighbour on a shared machine does not stretch. Both sides take
+// minutes at 100,000 curves: that drawing is converted once, and ezdxf runs
+// once for each drawing, beside the conversions; the small one is converted five times, its median
+// taken. Without ezdxf (or with ARKIVO_BENCH_SKIP_EZDXF set) its figures are
+// left out with a message.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -50,40 +54,59 @@ double convertSeconds(const Prepared& p, const std::string& out) {
     bool written = false;
     const Spent s = timed([&] { written = convert(p.path); });
     if (!written) std::abort();
-    return s.wall;
+    return s.cpu;
 }
 
-// ezdxf's seconds for the drawing, or why there are none.
-struct Independent {
-    double seconds = 0;
-    std::string missing;
+// ezdxf flattening a drawing in a child of its own, started at once so that
+// it runs beside the conversions: their CPU times do not stretch each other.
+class Independent {
+public:
+    explicit Independent(const Prepared& p) : curves_(p.curves) {
+        if (std::getenv("ARKIVO_BENCH_SKIP_EZDXF")) {
+            missing_ = "ARKIVO_BENCH_SKIP_EZDXF is set";
+            return;
+        }
+        const std::string command = "/usr/bin/python3 '" ARKIVO_EZDXF_FLATTEN "' '" + p.path + "' " + kLimitText;
+        child_ = popen(command.c_str(), "r");
+        if (!child_) missing_ = "/usr/bin/python3 cannot be started";
+    }
+    Independent(const Independent&) = delete;
+    Independent& operator=(const Independent&) = delete;
+    ~Independent() {
+        if (child_) pclose(child_);
+    }
+
+    // Waits for the child: its CPU seconds, or 0 with why there are none.
+    double seconds() {
+        if (!child_) return 0;
+        char line[256] = {};
+        const bool read = std::fgets(line, sizeof line, child_) != nullptr;
+        const int status = pclose(std::exchange(child_, nullptr));
+        double s = 0;
+        int curves = 0;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+            missing_ = "ezdxf is missing";
+        else if (!read || status != 0 || std::sscanf(line, "%lf %d", &s, &curves) != 2 || curves != curves_)
+            missing_ = "the ezdxf script failed";
+        return missing_.empty() ? s : 0;
+    }
+    const std::string& missing() const { return missing_; }
+
+private:
+    FILE* child_ = nullptr;
+    int curves_ = 0;
+    std::string missing_;
 };
 
-Independent ezdxfSeconds(const Prepared& p) {
-    if (std::getenv("ARKIVO_BENCH_SKIP_EZDXF")) return {0, "ARKIVO_BENCH_SKIP_EZDXF is set"};
-    const std::string command = "/usr/bin/python3 '" ARKIVO_EZDXF_FLATTEN "' '" + p.path + "' " + kLimitText;
-    FILE* child = popen(command.c_str(), "r");
-    if (!child) return {0, "/usr/bin/python3 cannot be started"};
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, child) != nullptr;
-    const int status = pclose(child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return {0, "ezdxf is missing"};
-    int curves = 0;
-    Independent r;
-    if (!read || status != 0 || std::sscanf(line, "%lf %d", &r.seconds, &curves) != 2 || curves != p.curves)
-        return {0, "the ezdxf script failed"};
-    return r;
-}
-
-void addIndependent(benchmark::State& state, const Prepared& p, double arkivo, const std::string& suffix) {
-    const Independent e = ezdxfSeconds(p);
-    if (!e.missing.empty()) {
-        std::fprintf(stderr, "arkivo benchmark: ezdxf's figures left out (%s)\n", e.missing.c_str());
-        state.SetLabel("ezdxf left out: " + e.missing);
+void addIndependent(benchmark::State& state, Independent& e, double arkivo, const std::string& suffix) {
+    const double seconds = e.seconds();
+    if (!e.missing().empty()) {
+        std::fprintf(stderr, "arkivo benchmark: ezdxf's figures left out (%s)\n", e.missing().c_str());
+        state.SetLabel("ezdxf left out: " + e.missing());
         return;
     }
-    state.counters["ezdxf_s_" + suffix] = e.seconds;
-    state.counters["ezdxf_to_arkivo_" + suffix] = e.seconds / arkivo;
+    state.counters["ezdxf_s_" + suffix] = seconds;
+    state.counters["ezdxf_to_arkivo_" + suffix] = seconds / arkivo;
 }
 
 void curvesAgainstEzdxf(benchmark::State& state) {
@@ -92,9 +115,10 @@ void curvesAgainstEzdxf(benchmark::State& state) {
     const Prepared small = prepare(folder, 1000);
     const Prepared large = prepare(folder, 100000);
     const std::string out = (folder / "out.dxf").string();
+    Independent smallEzdxf(small), largeEzdxf(large);
     std::vector<double> smallSeconds, largeSeconds;
     for (auto _ : state) {
-        smallSeconds.push_back(convertSeconds(small, out));
+        for (int k = 0; k < 5; ++k) smallSeconds.push_back(convertSeconds(small, out));
         largeSeconds.push_back(convertSeconds(large, out));
         state.SetIterationTime(largeSeconds.back());
     }
@@ -102,13 +126,13 @@ void curvesAgainstEzdxf(benchmark::State& state) {
     state.counters["arkivo_s_1k"] = s;
     state.counters["arkivo_s_100k"] = l;
     state.counters["per_curve_ratio_100k_to_1k"] = (l / large.curves) / (s / small.curves);
-    addIndependent(state, small, s, "1k");
-    addIndependent(state, large, l, "100k");
+    addIndependent(state, smallEzdxf, s, "1k");
+    addIndependent(state, largeEzdxf, l, "100k");
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
 
-BENCHMARK(curvesAgainstEzdxf)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(curvesAgainstEzdxf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arkivo::bench
