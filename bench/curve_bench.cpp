@@ -3,6 +3,8 @@
 // generated drawing of 1,000 and of 100,000 cubic splines, and ezdxf loading
 // the same file and flattening every curve within the same 0.05 mm, its
 // time taken inside its script so that the interpreter's start is left out.
+// The conversion flattens within a tenth of the limit before it fits; ezdxf
+// is given the whole limit, the coarser and quicker flattening.
 //
 // ezdxf_to_arkivo_* is how many times faster the whole conversion is;
 // per_curve_ratio_100k_to_1k sets the time per curve at 100,000 against that
