@@ -54,25 +54,21 @@ double readMaxDeviation(SettingsStore& store) {
         .value_or(kDefaultMaxDeviation);
 }
 
-bool readFewest(SettingsStore& store) {
-    using namespace settings;
-    return store.readSetting(kConditionsApp, kFlagSection, kFewestOption, "0") == "1";
+bool readOptionFlag(SettingsStore& store, const char* key) {
+    return store.readSetting(settings::kConditionsApp, settings::kFlagSection, key, "0") == "1";
 }
 
-void storeFewest(SettingsStore& store, bool on) {
-    using namespace settings;
-    store.storeSetting(kConditionsApp, kFlagSection, kFewestOption, on ? "1" : "0");
+void storeOptionFlag(SettingsStore& store, const char* key, bool on) {
+    store.storeSetting(settings::kConditionsApp, settings::kFlagSection, key, on ? "1" : "0");
 }
 
-bool readCurves(SettingsStore& store) {
-    using namespace settings;
-    return store.readSetting(kConditionsApp, kFlagSection, kCurvesOption, "0") == "1";
-}
+bool readFewest(SettingsStore& store) { return readOptionFlag(store, settings::kFewestOption); }
 
-void storeCurves(SettingsStore& store, bool on) {
-    using namespace settings;
-    store.storeSetting(kConditionsApp, kFlagSection, kCurvesOption, on ? "1" : "0");
-}
+void storeFewest(SettingsStore& store, bool on) { storeOptionFlag(store, settings::kFewestOption, on); }
+
+bool readCurves(SettingsStore& store) { return readOptionFlag(store, settings::kCurvesOption); }
+
+void storeCurves(SettingsStore& store, bool on) { storeOptionFlag(store, settings::kCurvesOption, on); }
 
 void storeMaxDeviation(SettingsStore& store, double mm) {
     using namespace settings;

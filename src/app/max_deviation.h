@@ -18,11 +18,16 @@ inline constexpr double kDefaultMaxDeviation = 1;
 double readMaxDeviation(SettingsStore& store);
 void storeMaxDeviation(SettingsStore& store, double mm);
 
-// "最少要素で近似する": stored as "1" for on, anything else reads as off.
+// An on/off choice of the file menu (a key of the flag section): stored as
+// "1" for on, anything else reads as off.
+bool readOptionFlag(SettingsStore& store, const char* key);
+void storeOptionFlag(SettingsStore& store, const char* key, bool on);
+
+// "最少要素で近似する".
 bool readFewest(SettingsStore& store);
 void storeFewest(SettingsStore& store, bool on);
 
-// "スプラインと楕円も変換する", stored as the fewest-elements choice is.
+// "スプラインと楕円も変換する".
 bool readCurves(SettingsStore& store);
 void storeCurves(SettingsStore& store, bool on);
 

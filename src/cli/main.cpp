@@ -187,18 +187,13 @@ int convertOne(const Arguments& args, const std::string& drawing, const Conditio
     HeadlessView view;
     ConversionSession session;
     ConversionOptions& o = session.options;
-    o.lwpolylineToo = args.lwpolyline.value_or(
-        store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kLwpolylineOption, "0") ==
-        "1");
-    o.keepDrawing = args.keepDrawing ||
-                    (!args.noKeepDrawing && store.readSetting(settings::kConditionsApp, settings::kFlagSection,
-                                                              settings::kKeepDrawingOption, "0") == "1");
+    o.lwpolylineToo = args.lwpolyline.value_or(readOptionFlag(store, settings::kLwpolylineOption));
+    o.keepDrawing = args.keepDrawing || (!args.noKeepDrawing && readOptionFlag(store, settings::kKeepDrawingOption));
     o.maxDeviation = effectiveMaxDeviation(args, store);
     o.fewest = args.fewest.value_or(readFewest(store));
     o.curves = args.curves.value_or(readCurves(store));
     if (args.units) o.units = unitCodeNamed(*args.units);
-    o.asPolylines = args.asPolylines.value_or(
-        store.readSetting(settings::kConditionsApp, settings::kFlagSection, settings::kAsPolylinesOption, "0") == "1");
+    o.asPolylines = args.asPolylines.value_or(readOptionFlag(store, settings::kAsPolylinesOption));
     std::string srcPath;
     RunOptions options;
     options.storeConditions = false;

@@ -31,10 +31,9 @@ namespace arkivo {
 
 namespace {
 
-// Row i of a table, made (cleared) when the table has none there yet. Only
-// the rows needed are made: clearing rows ahead of the drawing costs a pass
-// over memory the size of the table, and the vector doubles its capacity
-// on its own.
+// Row i of a table, made (cleared) when the table has none there yet. Only the
+// rows needed are made: clearing rows ahead of the drawing costs a pass over
+// memory the size of the table, and the vector doubles its capacity itself.
 template <typename Row>
 Row& madeRow(std::vector<Row>& table, std::int64_t i) {
     const auto at = static_cast<std::size_t>(i);

@@ -27,15 +27,7 @@ struct curveCounts : test::AppFixture {
         ws = Workspace::create();
         session.options.maxDeviation = 0.05;
         session.options.curves = true;
-        ConversionReport report;
-        RunOptions options;
-        options.report = &report;
-        options.outPathOverride = dir.file("out.dxf");
-        options.storeConditions = false;
-        options.showCompletion = false;
-        const RunResult r = runConversion(session, tk, store, view, copy, {"20", "50", "1000", "3"}, options);
-        EXPECT_EQ(r.outcome, RunOutcome::Written);
-        return report.totals();
+        return reportedTotals(copy);
     }
 
     struct Counted {

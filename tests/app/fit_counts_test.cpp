@@ -28,15 +28,7 @@ struct fitCounts : test::AppFixture {
         // The yardstick and the earlier counts hold the limit in drawing
         // units; Kurve_Polylinien declares inches.
         session.options.units = 0;
-        ConversionReport report;
-        RunOptions options;
-        options.report = &report;
-        options.outPathOverride = dir.file("out.dxf");
-        options.storeConditions = false;
-        options.showCompletion = false;
-        const RunResult r = runConversion(session, tk, store, view, drawing, {"20", "50", "1000", "3"}, options);
-        EXPECT_EQ(r.outcome, RunOutcome::Written);
-        return report.totals();
+        return reportedTotals(drawing);
     }
 
     // The yardstick's count for each drawing at 0.05 mm, in one run; none when it fails.

@@ -16,20 +16,6 @@
 namespace arkivo {
 namespace {
 
-using test::shellQuoted;
-
-std::vector<std::string> script(const std::string& name, const std::vector<std::string>& args) {
-    test::TempDir scratch;
-    std::string cmd = "/usr/bin/python3 " + shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/" + name);
-    for (const auto& a : args) cmd += " " + shellQuoted(a);
-    cmd += " >" + shellQuoted(scratch.file("out")) + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << test::readFile(scratch.file("out"));
-    std::vector<std::string> lines;
-    std::istringstream in(test::readFile(scratch.file("out")));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // "kind handle layer closed width vertices... marks": the words from `from` on.
 std::string words(const std::string& line, int from) {
     std::istringstream in(line);
@@ -61,15 +47,15 @@ struct as_polylines_cli : ::testing::Test {
     test::TempDir dir;
     std::vector<std::string> source;
     void SetUp() override {
-        script("kept_fixture.py", {"make-paths", dir.file("paths.dxf")});
-        source = script("kept_fixture.py", {"paths", dir.file("paths.dxf")});
+        test::supportScript("kept_fixture.py", {"make-paths", dir.file("paths.dxf")});
+        source = test::supportScript("kept_fixture.py", {"paths", dir.file("paths.dxf")});
     }
     std::vector<std::string> convert(std::vector<std::string> flags) {
         flags.insert(flags.end(), {"--lwpolyline", "--as-polylines", "--report-json", "report.json", "-o", "out.dxf",
                                    "paths.dxf"});
         const test::ProgramRun run = test::runProgram("arkivo-convert", dir.path(), dir.file(".config"), flags);
         EXPECT_EQ(run.status, 0) << run.err;
-        return script("kept_fixture.py", {"paths", dir.file("out.dxf")});
+        return test::supportScript("kept_fixture.py", {"paths", dir.file("out.dxf")});
     }
 };
 
@@ -101,7 +87,7 @@ TEST_F(as_polylines_cli, the_kept_form_keeps_each_entity_its_handle_group_data_a
     // The 2D POLYLINE keeps its handle; its vertices are new, its SEQEND the same.
     EXPECT_EQ(out, expected);
     const std::vector<std::string> check =
-        script("kept_check.py", {dir.file("paths.dxf"), dir.file("out.dxf"), dir.file("report.json")});
+        test::supportScript("kept_check.py", {dir.file("paths.dxf"), dir.file("out.dxf"), dir.file("report.json")});
     EXPECT_EQ(check, std::vector<std::string>{"DONE 8 8"});
     // The associative hatch still follows its boundary as it was.
     const std::string report = test::readFile(dir.file("report.json"));

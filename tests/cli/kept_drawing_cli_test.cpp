@@ -20,20 +20,6 @@ namespace arkivo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::shellQuoted;
-
-// What a script of tests/support printed, one line an entry.
-std::vector<std::string> script(const std::string& name, const std::vector<std::string>& args) {
-    test::TempDir scratch;
-    std::string cmd = "/usr/bin/python3 " + shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/" + name);
-    for (const auto& a : args) cmd += " " + shellQuoted(a);
-    cmd += " >" + shellQuoted(scratch.file("out")) + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << test::readFile(scratch.file("out"));
-    std::vector<std::string> lines;
-    std::istringstream in(test::readFile(scratch.file("out")));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> starting(const std::vector<std::string>& lines, const std::string& word) {
     std::vector<std::string> out;
@@ -61,12 +47,12 @@ TEST(kept_drawing_cli, layers_texts_references_and_hatch_stay_and_each_polyline_
         SCOPED_TRACE(version);
         test::TempDir dir;
         const std::string source = dir.file("plan.dxf");
-        script("kept_fixture.py", {"make", source, version});
+        test::supportScript("kept_fixture.py", {"make", source, version});
         const test::ProgramRun run = keep(dir, "plan.dxf");
         ASSERT_EQ(run.status, 0) << run.err;
 
-        const auto before = script("kept_fixture.py", {"describe", source});
-        const auto after = script("kept_fixture.py", {"describe", dir.file("out.dxf")});
+        const auto before = test::supportScript("kept_fixture.py", {"describe", source});
+        const auto after = test::supportScript("kept_fixture.py", {"describe", dir.file("out.dxf")});
         for (const char* kept : {"layers", "text", "insert", "hatch", "block *X1"})
             EXPECT_EQ(starting(after, kept), starting(before, kept)) << kept;
         EXPECT_EQ(starting(before, "model"), std::vector<std::string>{version == std::string("R12")
@@ -80,7 +66,7 @@ TEST(kept_drawing_cli, layers_texts_references_and_hatch_stay_and_each_polyline_
         // The ring became a circle in the block's own coordinates, once for both references.
         EXPECT_EQ(starting(after, "block RING"), std::vector<std::string>{"block RING CIRCLE/CUT"});
 
-        expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
+        expectFaultless(test::supportScript("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
         const std::string report = test::readFile(dir.file("report.json"));
         EXPECT_NE(report.find("\"outputForm\": \"kept\""), std::string::npos);
         // Rows of the documented form would name the wrong entity here.
@@ -91,11 +77,11 @@ TEST(kept_drawing_cli, layers_texts_references_and_hatch_stay_and_each_polyline_
 TEST(kept_drawing_cli, curves_give_way_to_their_elements_with_their_properties_and_blocks_are_converted_once) {
     test::TempDir dir;
     const std::string source = dir.file("plan.dxf");
-    script("kept_fixture.py", {"make-curves", source});
+    test::supportScript("kept_fixture.py", {"make-curves", source});
     const test::ProgramRun run = keep(dir, "plan.dxf", {"--curves", "--max-deviation", "0.05"});
     ASSERT_EQ(run.status, 0) << run.err;
 
-    const auto after = script("kept_fixture.py", {"describe", dir.file("out.dxf")});
+    const auto after = test::supportScript("kept_fixture.py", {"describe", dir.file("out.dxf")});
     for (const std::string& line : after) {
         EXPECT_EQ(line.find("SPLINE"), std::string::npos) << line;
         EXPECT_EQ(line.find("ELLIPSE"), std::string::npos) << line;
@@ -107,9 +93,9 @@ TEST(kept_drawing_cli, curves_give_way_to_their_elements_with_their_properties_a
     const auto block = starting(after, "block OVAL");
     ASSERT_EQ(block.size(), 1u);
     EXPECT_NE(block[0].find("ARC/CUT"), std::string::npos) << block[0];
-    expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
+    expectFaultless(test::supportScript("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
     for (const std::string& way :
-         script("../../scripts/deviation-both-ways", {"--ignore", "TEXT", source, dir.file("out.dxf"), "0.005"})) {
+         test::supportScript("../../scripts/deviation-both-ways", {"--ignore", "TEXT", source, dir.file("out.dxf"), "0.005"})) {
         std::istringstream in(way);
         std::string side;
         double distance = 1;
@@ -124,7 +110,7 @@ TEST(kept_drawing_cli, a_drawing_without_room_for_new_handles_is_refused_and_not
     for (const char* version : {"R12", "R2000"}) {
         SCOPED_TRACE(version);
         test::TempDir dir;
-        script("kept_fixture.py", {"make", dir.file("plan.dxf"), version, "FFFFFFFFFFFFFFFF"});
+        test::supportScript("kept_fixture.py", {"make", dir.file("plan.dxf"), version, "FFFFFFFFFFFFFFFF"});
         const std::string source = test::readFile(dir.file("plan.dxf"));
         const test::ProgramRun run = keep(dir, "plan.dxf");
         EXPECT_EQ(run.status, 2);
@@ -142,18 +128,18 @@ TEST(kept_drawing_cli, a_drawing_without_room_for_new_handles_is_refused_and_not
 TEST(kept_drawing_cli, three_d_polylines_keep_their_heights) {
     test::TempDir dir;
     const std::string source = dir.file("heights.dxf");
-    script("kept_fixture.py", {"make-3d", source});
+    test::supportScript("kept_fixture.py", {"make-3d", source});
     const test::ProgramRun run = keep(dir, "heights.dxf");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> kinds;
-    for (const std::string& line : script("kept_fixture.py", {"entities", dir.file("out.dxf")})) {
+    for (const std::string& line : test::supportScript("kept_fixture.py", {"entities", dir.file("out.dxf")})) {
         if (line.rfind("POLYLINE", 0) == 0) EXPECT_EQ(line, "POLYLINE 0..9.75");
         if (line.rfind("CIRCLE", 0) == 0) EXPECT_EQ(line, "CIRCLE 7");
         kinds.push_back(line.substr(0, line.find(' ')));
     }
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "POLYLINE"), 1);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "CIRCLE"), 1);
-    expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
+    expectFaultless(test::supportScript("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "2");
     EXPECT_NE(test::readFile(dir.file("report.json")).find("\"3D, not at one height\": 1"), std::string::npos);
 }
 
@@ -162,12 +148,12 @@ TEST(kept_drawing_cli, three_d_polylines_keep_their_heights) {
 TEST(kept_drawing_cli, polylines_with_extended_data_or_an_extension_dictionary_stay_as_they_were) {
     test::TempDir dir;
     const std::string source = dir.file("data.dxf");
-    script("kept_fixture.py", {"make-data", source});
+    test::supportScript("kept_fixture.py", {"make-data", source});
     const test::ProgramRun run = keep(dir, "data.dxf");
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto after = script("kept_fixture.py", {"entities", dir.file("out.dxf")});
+    const auto after = test::supportScript("kept_fixture.py", {"entities", dir.file("out.dxf")});
     EXPECT_EQ(starting(after, "POLYLINE"), (std::vector<std::string>{"POLYLINE 0 xdata", "POLYLINE 0 dictionary"}));
-    expectFaultless(script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "1");
+    expectFaultless(test::supportScript("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")}), "1");
     const std::string report = test::readFile(dir.file("report.json"));
     EXPECT_NE(report.find("\"extended data\": 1"), std::string::npos) << report;
     EXPECT_NE(report.find("\"extension dictionary\": 1"), std::string::npos) << report;
@@ -195,7 +181,7 @@ TEST(kept_drawing_cli, every_shared_drawing_keeps_all_it_does_not_convert) {
             // A drawing without a polyline is refused in either form.
             if (run.status == 1) continue;
             ASSERT_EQ(run.status, 0) << run.err;
-            const auto check = script("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")});
+            const auto check = test::supportScript("kept_check.py", {source, dir.file("out.dxf"), dir.file("report.json")});
             ASSERT_FALSE(check.empty());
             EXPECT_EQ(check.size(), 1u) << check.front();
         }
@@ -204,7 +190,7 @@ TEST(kept_drawing_cli, every_shared_drawing_keeps_all_it_does_not_convert) {
 
 TEST(kept_drawing_cli, the_stored_choice_is_the_default_and_either_flag_overrides_it) {
     test::TempDir dir;
-    script("kept_fixture.py", {"make", dir.file("plan.dxf"), "R2000"});
+    test::supportScript("kept_fixture.py", {"make", dir.file("plan.dxf"), "R2000"});
     fs::create_directories(dir.file(".config/Arkivo"));
     dir.write(".config/Arkivo/Kurvane.ini", "[Flg]\nkeep=1\n");
     const auto form = [&](std::vector<std::string> flags) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "app/conversion_run.h"
 #include "fake_settings.h"
 #include "fake_toolkit.h"
 #include "model/workspace.h"
 #include "recording_view.h"
+#include "report/conversion_report.h"
 #include "temp_dir.h"
 
 namespace arkivo::test {
@@ -22,6 +25,20 @@ struct AppFixture : ::testing::Test {
     FakeSettingsStore store;
     RecordingView view;
     TempDir dir;
+
+    // `drawing` converted into dir's out.dxf with the session's options, as the
+    // converter runs it (nothing stored, no completion message): its report's totals.
+    ReportTotals reportedTotals(const std::string& drawing) {
+        ConversionReport report;
+        RunOptions options;
+        options.report = &report;
+        options.outPathOverride = dir.file("out.dxf");
+        options.storeConditions = false;
+        options.showCompletion = false;
+        const RunResult r = runConversion(session, tk, store, view, drawing, {"20", "50", "1000", "3"}, options);
+        EXPECT_EQ(r.outcome, RunOutcome::Written);
+        return report.totals();
+    }
 };
 
 }  // namespace arkivo::test

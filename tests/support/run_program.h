@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files.h"
+#include "temp_dir.h"
 
 namespace arkivo::test {
 
@@ -48,6 +50,20 @@ inline ProgramRun runProgram(const std::string& name, const std::string& folder,
     std::filesystem::remove(outFile, ec);
     std::filesystem::remove(errFile, ec);
     return r;
+}
+
+// What a script of tests/support printed, one line an entry; it is expected
+// to end with status 0.
+inline std::vector<std::string> supportScript(const std::string& name, const std::vector<std::string>& args) {
+    TempDir scratch;
+    std::string cmd = "/usr/bin/python3 " + shellQuoted(std::string(ARKIVO_SOURCE_DIR) + "/tests/support/" + name);
+    for (const auto& a : args) cmd += " " + shellQuoted(a);
+    cmd += " >" + shellQuoted(scratch.file("out")) + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(scratch.file("out"));
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(scratch.file("out")));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace arkivo::test

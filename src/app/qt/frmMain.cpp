@@ -235,13 +235,9 @@ void frmMain::viewerOptionClicked(int index) {
 }
 
 // An on/off choice of the file menu, stored as "0" or "1".
-bool frmMain::readFlag(const char* key) {
-    return store_.readSetting(settings::kConditionsApp, settings::kFlagSection, key, "0") == "1";
-}
+bool frmMain::readFlag(const char* key) { return readOptionFlag(store_, key); }
 
-void frmMain::storeFlag(const char* key, bool on) {
-    store_.storeSetting(settings::kConditionsApp, settings::kFlagSection, key, on ? "1" : "0");
-}
+void frmMain::storeFlag(const char* key, bool on) { storeOptionFlag(store_, key, on); }
 
 void frmMain::lwpolylineToggled(bool on) {
     session_.options.lwpolylineToo = on;
